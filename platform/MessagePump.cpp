@@ -1,0 +1,75 @@
+#include "platform/MessagePump.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "platform/Platform.h"
+
+namespace keplo::platform {
+namespace {
+
+// Without a GUI there are no messages: waiting sleeps until woken or timed out, and calls run inline.
+class SleepingDispatcher final : public UiDispatcher {
+public:
+    void ProcessMessages(int maxWaitMs) override {
+        if (maxWaitMs <= 0) return;
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, std::chrono::milliseconds(maxWaitMs), [this] { return woken_; });
+        woken_ = false;
+    }
+    void InvokeBlocking(const std::function<void()>& fn) override {
+        std::lock_guard lock(invokeMutex_);
+        fn();
+    }
+    void Wake() override {
+        {
+            std::lock_guard lock(mutex_);
+            woken_ = true;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::mutex invokeMutex_;
+    std::condition_variable cv_;
+    bool woken_ = false;
+};
+
+SleepingDispatcher g_default;
+std::atomic<UiDispatcher*> g_dispatcher{nullptr};
+
+}  // namespace
+
+UiDispatcher& Ui() {
+    UiDispatcher* d = g_dispatcher.load();
+    return d ? *d : g_default;
+}
+
+UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher) { return g_dispatcher.exchange(dispatcher); }
+
+void WaitWithMessages(int32_t milliseconds) {
+    Platform& p = Current();
+    const uint32_t start = p.TickCount();
+    for (;;) {
+        const uint32_t elapsed = p.TickCount() - start;
+        const int64_t remaining = static_cast<int64_t>(milliseconds) - static_cast<int64_t>(elapsed);
+        // One pass always runs; later passes block until a message arrives or the time is up.
+        Ui().ProcessMessages(remaining > 0 ? static_cast<int>(std::min<int64_t>(remaining, 100)) : 0);
+        if (static_cast<int64_t>(milliseconds) <= static_cast<int64_t>(p.TickCount() - start)) break;
+    }
+}
+
+void WaitWhileProcessExists(std::string_view name) {
+    while (Current().ProcessExists(name)) {
+        WaitWithMessages(500);
+        Ui().ProcessMessages(0);
+    }
+}
+
+}  // namespace keplo::platform
