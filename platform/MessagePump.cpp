@@ -15,9 +15,10 @@ namespace {
 
 // Without a GUI there are no messages: waiting sleeps until woken or timed out, and calls run inline.
 class SleepingDispatcher final : public UiDispatcher {
-public:
+  public:
     void ProcessMessages(int maxWaitMs) override {
-        if (maxWaitMs <= 0) return;
+        if (maxWaitMs <= 0)
+            return;
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::milliseconds(maxWaitMs), [this] { return woken_; });
         woken_ = false;
@@ -34,7 +35,7 @@ public:
         cv_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::mutex invokeMutex_;
     std::condition_variable cv_;
@@ -51,7 +52,9 @@ UiDispatcher& Ui() {
     return d ? *d : g_default;
 }
 
-UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher) { return g_dispatcher.exchange(dispatcher); }
+UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher) {
+    return g_dispatcher.exchange(dispatcher);
+}
 
 void WaitWithMessages(int32_t milliseconds) {
     Platform& p = Current();
@@ -61,7 +64,8 @@ void WaitWithMessages(int32_t milliseconds) {
         const int64_t remaining = static_cast<int64_t>(milliseconds) - static_cast<int64_t>(elapsed);
         // One pass always runs; later passes block until a message arrives or the time is up.
         Ui().ProcessMessages(remaining > 0 ? static_cast<int>(std::min<int64_t>(remaining, 100)) : 0);
-        if (static_cast<int64_t>(milliseconds) <= static_cast<int64_t>(p.TickCount() - start)) break;
+        if (static_cast<int64_t>(milliseconds) <= static_cast<int64_t>(p.TickCount() - start))
+            break;
     }
 }
 

@@ -9,7 +9,7 @@
 namespace keplo::platform {
 
 class UiDispatcher {
-public:
+  public:
     virtual ~UiDispatcher() = default;
     /// Processes pending window messages, blocking at most maxWaitMs for new ones to arrive (0: only
     /// what is pending). Called on the UI thread.
