@@ -1,6 +1,5 @@
 #include "platform/MessagePump.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,11 +59,13 @@ void WaitWithMessages(int32_t milliseconds) {
     Platform& p = Current();
     const uint32_t start = p.TickCount();
     for (;;) {
-        const uint32_t elapsed = p.TickCount() - start;
-        const int64_t remaining = static_cast<int64_t>(milliseconds) - static_cast<int64_t>(elapsed);
-        // One pass always runs; later passes block until a message arrives or the time is up.
-        Ui().ProcessMessages(remaining > 0 ? static_cast<int>(std::min<int64_t>(remaining, 100)) : 0);
-        if (static_cast<int64_t>(milliseconds) <= static_cast<int64_t>(p.TickCount() - start))
+        // The elapsed time is taken before the pass and decides after it, so a pass always follows the
+        // last tick reading; unsigned subtraction keeps the counter's wrap harmless.
+        const auto elapsed = static_cast<int64_t>(p.TickCount() - start);
+        const int64_t remaining = static_cast<int64_t>(milliseconds) - elapsed;
+        // Block until a message arrives or the time is up instead of spinning.
+        Ui().ProcessMessages(remaining > 0 ? static_cast<int>(remaining) : 0);
+        if (static_cast<int64_t>(milliseconds) <= elapsed)
             break;
     }
 }
