@@ -41,6 +41,10 @@ class UdpSocket {
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
+    /// Binds to a local address (port 0: a free port chosen by the host). Throws keplo::Error.
+    void Bind(const Ipv4Endpoint& local);
+    /// The local address the socket is bound to (after Bind or a first send).
+    Ipv4Endpoint LocalEndpoint() const;
     /// Allows sending to the broadcast address.
     void EnableBroadcast();
     /// Sends one datagram; false when the host refused it.

@@ -24,8 +24,14 @@ bool Send(platform::UdpSocket& socket, const platform::Ipv4Endpoint& to, const s
 // between targets.
 class AnswerCollector {
   public:
-    explicit AnswerCollector(const std::vector<platform::Ipv4Endpoint>& targets)
-        : targets_(targets), records_(targets.size()), answered_(targets.size(), false) {}
+    // A target named twice is one machine: it is asked once, at its first place.
+    explicit AnswerCollector(const std::vector<platform::Ipv4Endpoint>& targets) {
+        for (const auto& t : targets)
+            if (std::find(targets_.begin(), targets_.end(), t) == targets_.end())
+                targets_.push_back(t);
+        records_.resize(targets_.size());
+        answered_.resize(targets_.size(), false);
+    }
 
     bool HasBroadcast() const { return BroadcastIndex() < targets_.size(); }
 
@@ -74,7 +80,7 @@ class AnswerCollector {
         return i;
     }
 
-    const std::vector<platform::Ipv4Endpoint>& targets_;
+    std::vector<platform::Ipv4Endpoint> targets_;
     std::vector<std::vector<SsrpInstance>> records_;
     std::vector<bool> answered_;
 };

@@ -73,6 +73,21 @@ void UdpSocket::Close() noexcept {
     socket_ = -1;
 }
 
+void UdpSocket::Bind(const Ipv4Endpoint& local) {
+    const sockaddr_in sa = ToSockaddr(local);
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
+        throw Error("Unable to bind a UDP socket", FormatIpv4(local.address) + ":" + std::to_string(local.port),
+                    std::strerror(errno));
+}
+
+Ipv4Endpoint UdpSocket::LocalEndpoint() const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return {};
+    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+}
+
 void UdpSocket::EnableBroadcast() {
     const int on = 1;
     ::setsockopt(socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);

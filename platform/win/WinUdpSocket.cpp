@@ -1,5 +1,7 @@
-#include <mstcpip.h>
+// Winsock first: the other headers build on it.
 #include <winsock2.h>
+
+#include <mswsock.h>
 #include <ws2tcpip.h>
 
 #include <chrono>
@@ -81,6 +83,21 @@ void UdpSocket::Close() noexcept {
     if (socket_ != INVALID_SOCKET)
         ::closesocket(socket_);
     socket_ = INVALID_SOCKET;
+}
+
+void UdpSocket::Bind(const Ipv4Endpoint& local) {
+    const sockaddr_in sa = ToSockaddr(local);
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
+        throw Error("Unable to bind a UDP socket", FormatIpv4(local.address) + ":" + std::to_string(local.port),
+                    "Winsock error " + std::to_string(::WSAGetLastError()));
+}
+
+Ipv4Endpoint UdpSocket::LocalEndpoint() const {
+    sockaddr_in sa{};
+    int len = sizeof sa;
+    if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return {};
+    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
 }
 
 void UdpSocket::EnableBroadcast() {
