@@ -13,18 +13,21 @@ constexpr int kRetryMs = 20;
 }  // namespace
 
 ApplicationEnd::ApplicationEnd(QuitFunction quit, QObject* parent) : QObject(parent), quit_(std::move(quit)) {
-    if (!quit_) quit_ = [](int code) { QCoreApplication::exit(code); };
+    if (!quit_)
+        quit_ = [](int code) { QCoreApplication::exit(code); };
 }
 
 void ApplicationEnd::Request() {
-    if (requested_) return;
+    if (requested_)
+        return;
     requested_ = true;
     // Queued, so that the handler that asked finishes before anything ends.
     QTimer::singleShot(0, this, &ApplicationEnd::TryQuit);
 }
 
 void ApplicationEnd::TryQuit() {
-    if (done_) return;
+    if (done_)
+        return;
     // loopLevel counts exec() loops (1 = the main loop); NestedLoopScope counts processEvents passes.
     const bool nested = NestedLoopScope::Depth() > 0 || QThread::currentThread()->loopLevel() > 1;
     if (nested) {

@@ -23,7 +23,8 @@ void BusyIndicator::SetColor(const QColor& color) {
 }
 
 void BusyIndicator::SetActive(bool active) {
-    if (active == Active()) return;
+    if (active == Active())
+        return;
     if (active)
         timer_.start();
     else
@@ -32,7 +33,8 @@ void BusyIndicator::SetActive(bool active) {
 }
 
 void BusyIndicator::paintEvent(QPaintEvent*) {
-    if (!Active()) return;
+    if (!Active())
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width(), height());

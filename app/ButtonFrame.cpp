@@ -34,7 +34,8 @@ void ButtonFrame::mousePressEvent(QMouseEvent* event) {
 void ButtonFrame::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = armed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     armed_ = false;
-    if (click) emit clicked();
+    if (click)
+        emit clicked();
 }
 
 }  // namespace keplo::app

@@ -10,7 +10,9 @@ ButtonLabel::ButtonLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
 }
 
-QColor ButtonLabel::TextColor() const { return palette().color(QPalette::WindowText); }
+QColor ButtonLabel::TextColor() const {
+    return palette().color(QPalette::WindowText);
+}
 
 void ButtonLabel::SetTextColor(const QColor& color) {
     QPalette pal = palette();
@@ -27,7 +29,8 @@ void ButtonLabel::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = armed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     armed_ = false;
     event->accept();
-    if (click) emit clicked();
+    if (click)
+        emit clicked();
 }
 
 void ButtonLabel::mouseMoveEvent(QMouseEvent* event) {

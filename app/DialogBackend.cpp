@@ -12,8 +12,12 @@ DialogBackend& Dialogs() {
     return g_backend ? *g_backend : toolkit;
 }
 
-ScopedDialogBackend::ScopedDialogBackend(DialogBackend& backend) : previous_(g_backend) { g_backend = &backend; }
+ScopedDialogBackend::ScopedDialogBackend(DialogBackend& backend) : previous_(g_backend) {
+    g_backend = &backend;
+}
 
-ScopedDialogBackend::~ScopedDialogBackend() { g_backend = previous_; }
+ScopedDialogBackend::~ScopedDialogBackend() {
+    g_backend = previous_;
+}
 
 }  // namespace keplo::app

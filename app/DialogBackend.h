@@ -27,8 +27,7 @@ class DialogBackend {
     /// Shows the box modally and returns the button that closed it.
     virtual QMessageBox::StandardButton ShowBox(const MessageBoxRequest& request) = 0;
     /// Lets the user choose a folder; nothing when cancelled or when no chooser is available.
-    virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& prompt,
-                                                const QString& startFolder) = 0;
+    virtual std::optional<QString> ChooseFolder(QWidget* owner, const QString& prompt, const QString& startFolder) = 0;
 };
 
 /// The backend in force: the toolkit's dialogs unless a test installed another.

@@ -12,8 +12,8 @@ DownloadPage::DownloadPage(QWidget* parent) : WizardPage("TabItemDownload", pare
     Image4->SetPicture(art::Logo());
     Label18 = AddStatusLine("Label18", 203, 24,
                             QStringLiteral("در حال دانلود پایگاه داده، لطفا تا پایان یافتن مراحل منتظر بمانید"));
-    LabelProgress = AddText("LabelProgress", QRect(68, 256, 228, 17), QString(), theme::kDefaultFontSize,
-                            QFont::Normal, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelProgress = AddText("LabelProgress", QRect(68, 256, 228, 17), QString(), theme::kDefaultFontSize, QFont::Normal,
+                            Qt::AlignLeft | Qt::AlignVCenter);
     LabelProgress->setLayoutDirection(Qt::LeftToRight);  // figures: "12.5 MB / 2560 MB"
     ProgressBar1 = new ProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

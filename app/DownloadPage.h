@@ -14,8 +14,8 @@ class DownloadPage : public WizardPage {
     explicit DownloadPage(QWidget* parent = nullptr);
 
     ImageBox* Image4;
-    QLabel* Label18;
-    QLabel* LabelProgress;           ///< "received / total", empty at first
+    PageText* Label18;
+    PageText* LabelProgress;  ///< "received / total", empty at first
     ProgressBar* ProgressBar1;
     ButtonFrame* RectangleDownload;  ///< start/stop; its label has no side strips
     ButtonLabel* Label17;

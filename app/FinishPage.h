@@ -13,8 +13,8 @@ class FinishPage : public WizardPage {
     explicit FinishPage(QWidget* parent = nullptr);
 
     ImageBox* Image5;
-    QLabel* LabelFinish;
-    QLabel* LabelFinish2;     ///< two lines: default user name and password
+    PageText* LabelFinish;
+    PageText* LabelFinish2;   ///< two lines: default user name and password
     ButtonFrame* Rectangle9;  ///< close "بستن"
     ButtonLabel* Label19;
 

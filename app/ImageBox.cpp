@@ -13,7 +13,8 @@ void ImageBox::SetPicture(const QPixmap& picture) {
 }
 
 void ImageBox::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (picture_.isNull())
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF fitted = QSizeF(picture_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
@@ -21,12 +22,15 @@ void ImageBox::paintEvent(QPaintEvent*) {
     p.drawPixmap(QRectF(topLeft, fitted), picture_, QRectF(picture_.rect()));
 }
 
-void ImageBox::mousePressEvent(QMouseEvent* event) { armed_ = event->button() == Qt::LeftButton; }
+void ImageBox::mousePressEvent(QMouseEvent* event) {
+    armed_ = event->button() == Qt::LeftButton;
+}
 
 void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = armed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     armed_ = false;
-    if (click) emit clicked();
+    if (click)
+        emit clicked();
 }
 
 }  // namespace keplo::app

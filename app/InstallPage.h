@@ -13,7 +13,7 @@ class InstallPage : public WizardPage {
     explicit InstallPage(QWidget* parent = nullptr);
 
     ImageBox* Image3;
-    QLabel* LabelInstall;
+    PageText* LabelInstall;
     BusyIndicator* LoadingIndicatorInstall;
 };
 

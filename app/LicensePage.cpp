@@ -15,6 +15,10 @@ void FillMemo(QTextEdit* memo, const QString& text) {
     paragraph.setAlignment(theme::kAlignRight);
     paragraph.setLayoutDirection(Qt::RightToLeft);
     paragraph.setBottomMargin(8);
+    // A fixed pitch a little looser than the labels' for running text, instead of the very tall line box
+    // of the Arabic-script font.
+    constexpr qreal kParagraphLinePerEm = 1.5;
+    paragraph.setLineHeight(kParagraphLinePerEm * memo->font().pixelSize(), QTextBlockFormat::FixedHeight);
     QTextCursor all(memo->document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(paragraph);
@@ -25,13 +29,14 @@ void FillMemo(QTextEdit* memo, const QString& text) {
 
 QString LicensePage::AgreementText() {
     QFile file(QStringLiteral(":/wizard/agreement.txt"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QString::fromUtf8(file.readAll());
 }
 
 LicensePage::LicensePage(QWidget* parent) : WizardPage("TabItemLicense", parent) {
-    Label8 = AddText("Label8", QRect(0, 0, 634, 33), QStringLiteral("قرارداد نرم افزار"), 18, QFont::Bold,
-                     Qt::AlignCenter);
+    Label8 =
+        AddText("Label8", QRect(0, 0, 634, 33), QStringLiteral("قرارداد نرم افزار"), 18, QFont::Bold, Qt::AlignCenter);
     Memo2 = new QTextEdit(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setGeometry(8, 40, 617, 273);

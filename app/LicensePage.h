@@ -13,8 +13,8 @@ class LicensePage : public WizardPage {
   public:
     explicit LicensePage(QWidget* parent = nullptr);
 
-    QLabel* Label8;
-    QTextEdit* Memo2;          ///< read-only, right-aligned paragraphs
+    PageText* Label8;
+    QTextEdit* Memo2;         ///< read-only, right-aligned paragraphs
     ButtonFrame* Rectangle1;  ///< back "< صفحه قبل"
     ButtonLabel* Label6;
     ButtonFrame* Rectangle2;  ///< accept "قبول دارم و ادامه >"

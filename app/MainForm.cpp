@@ -41,7 +41,7 @@ std::string FileNamePart(const std::string& path) {
 TMainFrm::TMainFrm(ApplicationEnd& end, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       RectangleTop(new ButtonFrame(this)),
-      Label3(new QLabel(RectangleTop)),
+      Label3(new PageText(RectangleTop)),
       Image1(new ImageBox(RectangleTop)),
       TabControl1(new PageContainer(this)),
       ChangeTabActionMain(*TabControl1, kMain),
@@ -108,7 +108,7 @@ void TMainFrm::BuildPages() {
     TabItemFinish = new FinishPage;
     TabItemDownload = new DownloadPage;
     for (QWidget* page : std::initializer_list<QWidget*>{TabItemMain, TabItemLicense, TabItemSql, TabItemInstall,
-                                                          TabItemFinish, TabItemDownload})
+                                                         TabItemFinish, TabItemDownload})
         TabControl1->AddPage(page);
     connect(TabControl1, &PageContainer::pageHidden, this, &TMainFrm::ResetHover);
 }
@@ -160,36 +160,56 @@ void TMainFrm::ShowToast(const QString& text, uint8_t seconds) {
     Toast1->Show(this);
 }
 
-void TMainFrm::Label1Click() { ChangeTabActionLicense.Execute(); }
-void TMainFrm::Label2Click() { end_.Request(); }
-void TMainFrm::Label6Click() { ChangeTabActionMain.Execute(); }
-void TMainFrm::Label7Click() { ChangeTabActionSql.Execute(); }
-void TMainFrm::Label9Click() { ChangeTabActionLicense.Execute(); }
+void TMainFrm::Label1Click() {
+    ChangeTabActionLicense.Execute();
+}
+void TMainFrm::Label2Click() {
+    end_.Request();
+}
+void TMainFrm::Label6Click() {
+    ChangeTabActionMain.Execute();
+}
+void TMainFrm::Label7Click() {
+    ChangeTabActionSql.Execute();
+}
+void TMainFrm::Label9Click() {
+    ChangeTabActionLicense.Execute();
+}
 // The start checks of the install button join here with the options page's controls.
 void TMainFrm::Label10Click() {}
 // The download page's start/stop joins here with the download.
 void TMainFrm::Label17Click() {}
-void TMainFrm::Timer1Timer() { Timer1->stop(); }
+void TMainFrm::Timer1Timer() {
+    Timer1->stop();
+}
 
 void TMainFrm::Label19Click() {
     end_.Request();
     close();
 }
 
-void TMainFrm::Image1Click() { end_.Request(); }
-
-void TMainFrm::RectangleTopMouseDown() {
-    if (QWindow* w = windowHandle()) (void)w->startSystemMove();
+void TMainFrm::Image1Click() {
+    end_.Request();
 }
 
-void TMainFrm::Label2MouseMove(ButtonLabel* sender) { sender->SetTextColor(theme::Argb(theme::kHoverTextColor)); }
+void TMainFrm::RectangleTopMouseDown() {
+    if (QWindow* w = windowHandle())
+        (void)w->startSystemMove();
+}
 
-void TMainFrm::Label2MouseLeave(ButtonLabel* sender) { sender->SetTextColor(theme::Argb(theme::kButtonTextColor)); }
+void TMainFrm::Label2MouseMove(ButtonLabel* sender) {
+    sender->SetTextColor(theme::Argb(theme::kHoverTextColor));
+}
+
+void TMainFrm::Label2MouseLeave(ButtonLabel* sender) {
+    sender->SetTextColor(theme::Argb(theme::kButtonTextColor));
+}
 
 void TMainFrm::ResetHover(int pageIndex) {
     // A page that slid away is no longer under the pointer, whether or not a leave event was delivered.
     if (QWidget* page = TabControl1->Page(pageIndex))
-        for (ButtonLabel* label : page->findChildren<ButtonLabel*>()) Label2MouseLeave(label);
+        for (ButtonLabel* label : page->findChildren<ButtonLabel*>())
+            Label2MouseLeave(label);
 }
 
 void TMainFrm::paintEvent(QPaintEvent*) {

@@ -16,6 +16,7 @@
 #include "app/LicensePage.h"
 #include "app/OptionsPage.h"
 #include "app/PageContainer.h"
+#include "app/PageText.h"
 #include "app/TToast.h"
 #include "app/WelcomePage.h"
 
@@ -53,7 +54,7 @@ class TMainFrm : public QWidget {
 
     // Top bar and page area.
     ButtonFrame* RectangleTop;
-    QLabel* Label3;
+    PageText* Label3;
     ImageBox* Image1;
     PageContainer* TabControl1;
     WelcomePage* TabItemMain;

@@ -5,8 +5,14 @@ namespace {
 int g_depth = 0;
 }
 
-NestedLoopScope::NestedLoopScope() { ++g_depth; }
-NestedLoopScope::~NestedLoopScope() { --g_depth; }
-int NestedLoopScope::Depth() { return g_depth; }
+NestedLoopScope::NestedLoopScope() {
+    ++g_depth;
+}
+NestedLoopScope::~NestedLoopScope() {
+    --g_depth;
+}
+int NestedLoopScope::Depth() {
+    return g_depth;
+}
 
 }  // namespace keplo::app

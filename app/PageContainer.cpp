@@ -19,10 +19,13 @@ QWidget* PageContainer::Page(int index) const {
     return index >= 0 && index < Count() ? pages_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-bool PageContainer::IsSliding() const { return slide_ != nullptr; }
+bool PageContainer::IsSliding() const {
+    return slide_ != nullptr;
+}
 
 void PageContainer::SetActivePage(int index) {
-    if (!Page(index)) return;
+    if (!Page(index))
+        return;
     std::vector<int> wereVisible{active_};
     if (slide_) {
         // An immediate change overrides a slide in progress: both of its pages may be on screen.
@@ -37,12 +40,15 @@ void PageContainer::SetActivePage(int index) {
         Page(i)->setVisible(i == index);
     }
     for (int i : wereVisible)
-        if (i != index && Page(i)) emit pageHidden(i);
-    if (wereVisible.front() != index) emit pageShown(index);
+        if (i != index && Page(i))
+            emit pageHidden(i);
+    if (wereVisible.front() != index)
+        emit pageShown(index);
 }
 
 bool PageContainer::SlideTo(int index) {
-    if (slide_ || index == active_ || !Page(index)) return false;
+    if (slide_ || index == active_ || !Page(index))
+        return false;
     const int from = active_;
     slideFrom_ = from;
     active_ = index;
@@ -59,7 +65,8 @@ bool PageContainer::SlideTo(int index) {
         a->setEndValue(end);
         group->addAnimation(a);
     };
-    if (QWidget* outgoing = Page(from)) addMove(outgoing, QPoint(0, 0), QPoint(-width(), 0));
+    if (QWidget* outgoing = Page(from))
+        addMove(outgoing, QPoint(0, 0), QPoint(-width(), 0));
     addMove(incoming, QPoint(width(), 0), QPoint(0, 0));
     connect(group, &QAbstractAnimation::finished, this, [this, from] { FinishSlide(from); });
     slide_ = group;
@@ -73,12 +80,14 @@ void PageContainer::FinishSlide(int from) {
         Page(i)->move(0, 0);
         Page(i)->setVisible(i == active_);
     }
-    if (Page(from)) emit pageHidden(from);
+    if (Page(from))
+        emit pageHidden(from);
     emit pageShown(active_);
 }
 
 void PageContainer::resizeEvent(QResizeEvent*) {
-    for (QWidget* page : pages_) page->resize(size());
+    for (QWidget* page : pages_)
+        page->resize(size());
 }
 
 }  // namespace keplo::app

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-class QParallelAnimationGroup;
+#include <QParallelAnimationGroup>
 
 namespace keplo::app {
 

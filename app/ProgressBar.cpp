@@ -25,7 +25,8 @@ void ProgressBar::SetValue(double value) {
 }
 
 double ProgressBar::Fraction() const {
-    if (!(max_ > min_)) return 0;
+    if (!(max_ > min_))
+        return 0;
     return std::clamp((value_ - min_) / (max_ - min_), 0.0, 1.0);
 }
 
@@ -37,7 +38,8 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     p.setBrush(QColor(0xEE, 0xF2, 0xF6));
     p.drawRoundedRect(track, 3, 3);
     const qreal w = (track.width() - 2) * Fraction();
-    if (w <= 0) return;
+    if (w <= 0)
+        return;
     p.setPen(Qt::NoPen);
     p.setBrush(theme::Argb(theme::kButtonColor));
     p.drawRoundedRect(QRectF(track.left() + 1, track.top() + 1, w, track.height() - 2), 2, 2);

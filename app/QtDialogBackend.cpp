@@ -30,12 +30,15 @@ void CentreOnScreen(QMessageBox& box) {
 
 QMessageBox::StandardButton QtDialogBackend::ShowBox(const MessageBoxRequest& request) {
     QMessageBox box(request.icon, request.title, DisplayText(request.text), request.buttons, request.owner);
-    if (request.defaultButton != QMessageBox::NoButton) box.setDefaultButton(request.defaultButton);
-    if (request.centreOnScreen) CentreOnScreen(box);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
+    if (request.centreOnScreen)
+        CentreOnScreen(box);
     NestedLoopScope nested;
     const int result = box.exec();
     // A box closed without a button press (Escape, window manager) reports its escape button.
-    if (box.clickedButton()) return box.standardButton(box.clickedButton());
+    if (box.clickedButton())
+        return box.standardButton(box.clickedButton());
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
@@ -43,7 +46,8 @@ std::optional<QString> QtDialogBackend::ChooseFolder(QWidget* owner, const QStri
                                                      const QString& startFolder) {
     NestedLoopScope nested;
     const QString chosen = QFileDialog::getExistingDirectory(owner, prompt, startFolder, QFileDialog::ShowDirsOnly);
-    if (chosen.isEmpty()) return std::nullopt;
+    if (chosen.isEmpty())
+        return std::nullopt;
     return QDir::toNativeSeparators(chosen);
 }
 

@@ -6,16 +6,18 @@
 #include <QTimer>
 #include <exception>
 
+#include "app/ApplicationEnd.h"
 #include "app/NestedLoopScope.h"
 
 namespace keplo::app {
 
-QtUiDispatcher::QtUiDispatcher(QObject* parent) : QObject(parent) {}
+QtUiDispatcher::QtUiDispatcher(const ApplicationEnd* end, QObject* parent) : QObject(parent), end_(end) {}
 
 void QtUiDispatcher::ProcessMessages(int maxWaitMs) {
     NestedLoopScope nested;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (maxWaitMs <= 0 || woken_.exchange(false)) return;
+    if (maxWaitMs <= 0 || woken_.exchange(false))
+        return;
     // The timer's expiry is itself an event, which bounds the blocking pass below.
     QTimer timeout;
     timeout.setSingleShot(true);
@@ -40,12 +42,18 @@ void QtUiDispatcher::InvokeBlocking(const std::function<void()>& fn) {
             }
         },
         Qt::BlockingQueuedConnection);
-    if (failure) std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void QtUiDispatcher::Wake() {
     woken_.store(true);
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(thread())) d->wakeUp();
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(thread()))
+        d->wakeUp();
+}
+
+bool QtUiDispatcher::Terminating() {
+    return end_ && end_->Requested();
 }
 
 }  // namespace keplo::app

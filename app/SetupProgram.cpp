@@ -15,18 +15,6 @@ namespace {
 const QString kAlreadyRunning = QStringLiteral("برنامه نصب کپلو، پیش از این اجرا شده است");
 
 // The core's waits pump the window's events while this guard lives.
-class InstalledDispatcher {
-  public:
-    InstalledDispatcher() : previous_(platform::SetUiDispatcher(&dispatcher_)) {}
-    ~InstalledDispatcher() { platform::SetUiDispatcher(previous_); }
-    InstalledDispatcher(const InstalledDispatcher&) = delete;
-    InstalledDispatcher& operator=(const InstalledDispatcher&) = delete;
-
-  private:
-    QtUiDispatcher dispatcher_;
-    platform::UiDispatcher* previous_;
-};
-
 }  // namespace
 
 int RunSetupProgram() {
@@ -36,12 +24,15 @@ int RunSetupProgram() {
     }
     // Only end requests end the program; closing the window must not quit nested loops behind their back.
     QApplication::setQuitOnLastWindowClosed(false);
-    InstalledDispatcher dispatcher;
     ApplicationEnd end;
+    // The core's waits pump the window's events from here on.
+    QtUiDispatcher dispatcher(&end);
+    platform::ScopedUiDispatcher installed(dispatcher);
     TMainFrm window(end);
     MainFrm = &window;
     window.FormCreate();
-    if (!end.Requested()) window.show();
+    if (!end.Requested())
+        window.show();
     const int exitCode = QApplication::exec();
     MainFrm = nullptr;
     return exitCode;

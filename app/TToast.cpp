@@ -5,9 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
+#include <QVariantAnimation>
 #include <functional>
 
 #include "app/Theme.h"
@@ -59,7 +57,8 @@ class ToastLayer final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parentWidget() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
-            if (relayout) relayout();
+            if (relayout)
+                relayout();
         }
         return false;
     }
@@ -72,37 +71,47 @@ QRect BarGeometry(TToastAlign align, QSize window, int barHeight) {
     const int width = qMax(0, window.width() - 2 * TToast::kMargin);
     int top = 0;
     switch (align) {
-        case TToastAlign::Center: top = (window.height() - barHeight) / 2; break;
-        case TToastAlign::Leading: top = TToast::kMargin; break;
-        case TToastAlign::Trailing: top = window.height() - TToast::kMargin - barHeight; break;
+        case TToastAlign::Center:
+            top = (window.height() - barHeight) / 2;
+            break;
+        case TToastAlign::Leading:
+            top = TToast::kMargin;
+            break;
+        case TToastAlign::Trailing:
+            top = window.height() - TToast::kMargin - barHeight;
+            break;
     }
     return QRect(TToast::kMargin, top, width, barHeight);
 }
 
-QPropertyAnimation* Fade(QObject* effect, qreal from, qreal to) {
-    auto* a = new QPropertyAnimation(effect, "opacity");
-    a->setDuration(TToast::kFadeMs);
-    a->setStartValue(from);
-    a->setEndValue(to);
-    a->setEasingCurve(QEasingCurve::Linear);
-    return a;
+// Opacity `ms` after the call: a linear fade-in over the first kFadeMs, a linear fade-out over the kFadeMs
+// that start `stayMs` after the call. Both run from the call on, so with a stay shorter than the fade-in
+// the lower of the two wins.
+qreal OpacityAt(int ms, int stayMs) {
+    const qreal in = qreal(ms) / TToast::kFadeMs;
+    const qreal out = 1.0 - qreal(ms - stayMs) / TToast::kFadeMs;
+    return qBound<qreal>(0.0, qMin(qMin(in, out), 1.0), 1.0);
 }
 
 }  // namespace
 
 TToast::TToast(QObject* owner) : QObject(owner) {}
 
-TToast::~TToast() { delete layer_; }
+TToast::~TToast() {
+    delete layer_;
+}
 
-QWidget* TToast::Bar() const { return layer_ ? layer_->findChild<QWidget*>(QStringLiteral("ToastBar")) : nullptr; }
+QWidget* TToast::Bar() const {
+    return layer_ ? layer_->findChild<QWidget*>(QStringLiteral("ToastBar")) : nullptr;
+}
 
 void TToast::Show(QWidget* window) {
     delete layer_;  // a showing toast vanishes at once, without fading
 
     auto* layer = new ToastLayer(window);
     layer->setAttribute(Qt::WA_TransparentForMouseEvents, !IsBlock);
-    const QRectF measured = QFontMetricsF(theme::Font(FontSize))
-                                .boundingRect(QRectF(0, 0, 10000, 10000), Qt::TextSingleLine, ToastMessage);
+    const QRectF measured =
+        QFontMetricsF(theme::Font(FontSize)).boundingRect(QRectF(0, 0, 10000, 10000), Qt::TextSingleLine, ToastMessage);
     const int barHeight = qRound(kHeightPerTextLine * measured.height());
     auto* bar = new ToastBar(layer, *this, kRadiusPerHeight * barHeight);
     bar->setAttribute(Qt::WA_TransparentForMouseEvents, !IsBlock);
@@ -115,12 +124,14 @@ void TToast::Show(QWidget* window) {
     auto* effect = new QGraphicsOpacityEffect(layer);
     effect->setOpacity(0);
     layer->setGraphicsEffect(effect);
-    auto* timeline = new QParallelAnimationGroup(layer);
-    timeline->addAnimation(Fade(effect, 0, 1));
-    auto* stayThenFade = new QSequentialAnimationGroup;
-    stayThenFade->addPause(qRound(Delay * 1000.0f));
-    stayThenFade->addAnimation(Fade(effect, 1, 0));
-    timeline->addAnimation(stayThenFade);
+    // One clock drives both fades: two animations on the same property would stop each other.
+    const int stayMs = qMax(0, qRound(Delay * 1000.0f));
+    auto* timeline = new QVariantAnimation(layer);
+    timeline->setDuration(stayMs + kFadeMs);
+    timeline->setStartValue(0);
+    timeline->setEndValue(stayMs + kFadeMs);
+    connect(timeline, &QVariantAnimation::valueChanged, effect,
+            [effect, stayMs](const QVariant& ms) { effect->setOpacity(OpacityAt(ms.toInt(), stayMs)); });
     connect(timeline, &QAbstractAnimation::finished, this, &TToast::Finish);
 
     layer_ = layer;
@@ -131,7 +142,8 @@ void TToast::Show(QWidget* window) {
 }
 
 void TToast::Close() {
-    if (!layer_) return;
+    if (!layer_)
+        return;
     timeline_->disconnect(this);
     delete layer_;
 }
@@ -140,7 +152,8 @@ void TToast::Finish() {
     // Called by the layer's own animation: hide it now, free it once the animation has unwound.
     QWidget* layer = layer_;
     layer_ = nullptr;
-    if (!layer) return;
+    if (!layer)
+        return;
     layer->hide();
     layer->deleteLater();
 }

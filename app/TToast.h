@@ -5,8 +5,8 @@
 #include <QRgb>
 #include <QString>
 
-class QAbstractAnimation;
-class QWidget;
+#include <QAbstractAnimation>
+#include <QWidget>
 
 namespace keplo::app {
 
@@ -20,7 +20,7 @@ class TToast : public QObject {
     Q_OBJECT
   public:
     static constexpr int kFadeMs = 200;
-    static constexpr int kMargin = 24;               // bar to window sides, and to the top or bottom edge
+    static constexpr int kMargin = 24;                // bar to window sides, and to the top or bottom edge
     static constexpr qreal kHeightPerTextLine = 1.8;  // bar height per measured text height
     static constexpr qreal kRadiusPerHeight = 0.15;   // corner radius per bar height
 

@@ -11,4 +11,10 @@ QFont Font(qreal size, QFont::Weight weight) {
     return font;
 }
 
+qreal LineHeight(const QFont& font) {
+    constexpr qreal kLinePerEm = 1.33;
+    const qreal em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    return kLinePerEm * em;
+}
+
 }  // namespace keplo::app::theme

@@ -29,6 +29,11 @@ inline constexpr Qt::Alignment kAlignRight = Qt::AlignAbsolute | Qt::AlignRight;
 /// The wizard font at a size in device-independent pixels.
 QFont Font(qreal size, QFont::Weight weight = QFont::Normal);
 
-inline QColor Argb(QRgb argb) { return QColor::fromRgba(argb); }
+/// Height of one line of text in the wizard's typography: 1.33 em, whatever line box the font itself asks for.
+qreal LineHeight(const QFont& font);
+
+inline QColor Argb(QRgb argb) {
+    return QColor::fromRgba(argb);
+}
 
 }  // namespace keplo::app::theme

@@ -13,8 +13,8 @@ class WelcomePage : public WizardPage {
     explicit WelcomePage(QWidget* parent = nullptr);
 
     ImageBox* Image2;
-    QLabel* Label4;
-    QLabel* Label5;
+    PageText* Label4;
+    PageText* Label5;
     ButtonFrame* Rectangle3;  ///< continue "ادامه نصب"
     ButtonLabel* Label1;
     ButtonFrame* Rectangle4;  ///< cancel "انصراف"

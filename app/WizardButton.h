@@ -22,8 +22,8 @@ struct WizardButton {
     static constexpr int kSideStrip = 5;
 
     /// Builds a button at `topLeft` of `parent`; the label covers the frame less the side strips.
-    static WizardButton Make(QWidget* parent, QPoint topLeft, const QString& text,
-                             QRgb fill = theme::kButtonColor, QSize size = kDefaultSize);
+    static WizardButton Make(QWidget* parent, QPoint topLeft, const QString& text, QRgb fill = theme::kButtonColor,
+                             QSize size = kDefaultSize);
     /// Places the label at `labelRect` (frame coordinates) instead of the default strips.
     WizardButton& WithLabelRect(const QRect& labelRect);
     /// Sets both parts' object names (the names other code and tests look them up by).

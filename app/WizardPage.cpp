@@ -1,5 +1,6 @@
 #include "app/WizardPage.h"
 
+#include "app/PageText.h"
 #include "app/Theme.h"
 
 namespace keplo::app {
@@ -14,9 +15,10 @@ WizardPage::WizardPage(const char* objectName, QWidget* parent) : QWidget(parent
     setPalette(pal);
 }
 
-QLabel* WizardPage::AddText(const char* objectName, const QRect& place, const QString& text, qreal size,
-                            QFont::Weight weight, Qt::Alignment alignment) {
-    auto* label = new QLabel(text, this);
+PageText* WizardPage::AddText(const char* objectName, const QRect& place, const QString& text, qreal size,
+                              QFont::Weight weight, Qt::Alignment alignment) {
+    auto* label = new PageText(this);
+    label->setText(text);
     label->setObjectName(QString::fromLatin1(objectName));
     label->setGeometry(place);
     label->setFont(theme::Font(size, weight));
@@ -26,7 +28,7 @@ QLabel* WizardPage::AddText(const char* objectName, const QRect& place, const QS
     return label;
 }
 
-QLabel* WizardPage::AddStatusLine(const char* objectName, int top, int height, const QString& text) {
+PageText* WizardPage::AddStatusLine(const char* objectName, int top, int height, const QString& text) {
     // Centred across the whole page: the same picture as a label fitted to its text and centred, and it
     // stays centred when the text is replaced.
     return AddText(objectName, QRect(0, top, kSize.width(), height), text, 18, QFont::Bold, Qt::AlignCenter);

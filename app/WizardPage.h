@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QLabel>
+
 #include <QRect>
 #include <QWidget>
+#include "app/PageText.h"
 
 namespace keplo::app {
 
@@ -17,10 +19,10 @@ class WizardPage : public QWidget {
 
   protected:
     /// A Persian text label at `place`, laid out right to left, in the wizard font.
-    QLabel* AddText(const char* objectName, const QRect& place, const QString& text, qreal size,
-                    QFont::Weight weight, Qt::Alignment alignment);
+    PageText* AddText(const char* objectName, const QRect& place, const QString& text, qreal size, QFont::Weight weight,
+                      Qt::Alignment alignment);
     /// A bold 18 line centred across the page at the given top (the status lines under the logo).
-    QLabel* AddStatusLine(const char* objectName, int top, int height, const QString& text);
+    PageText* AddStatusLine(const char* objectName, int top, int height, const QString& text);
 };
 
 }  // namespace keplo::app
