@@ -8,10 +8,10 @@
 namespace keplo::platform {
 
 enum class FileMode {
-    OpenRead,           ///< existing file, read only
-    OpenReadWrite,      ///< existing file, read and write, not truncated
-    OpenOrCreate,       ///< read and write, created when missing, never truncated
-    CreateTruncate,     ///< read and write, created or truncated to 0
+    OpenRead,        ///< existing file, read only
+    OpenReadWrite,   ///< existing file, read and write, not truncated
+    OpenOrCreate,    ///< read and write, created when missing, never truncated
+    CreateTruncate,  ///< read and write, created or truncated to 0
 };
 
 /// What other handles may do with the file while it is open (Windows sharing; advisory elsewhere).
@@ -22,7 +22,7 @@ enum class SeekOrigin { Begin, Current, End };
 /// An open file owned by this object; closed by the destructor. Every failure throws keplo::Error
 /// naming the path and the system's message, except Write, which reports a short write by its count.
 class File {
-public:
+  public:
     File() = default;
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -54,7 +54,10 @@ public:
     void Flush();
     void Close();
 
-private:
+    /// The host's descriptor or handle, for platform code that needs a system call the class does not wrap.
+    intptr_t NativeHandle() const;
+
+  private:
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else

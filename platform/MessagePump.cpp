@@ -1,6 +1,5 @@
 #include "platform/MessagePump.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,9 +14,10 @@ namespace {
 
 // Without a GUI there are no messages: waiting sleeps until woken or timed out, and calls run inline.
 class SleepingDispatcher final : public UiDispatcher {
-public:
+  public:
     void ProcessMessages(int maxWaitMs) override {
-        if (maxWaitMs <= 0) return;
+        if (maxWaitMs <= 0)
+            return;
         std::unique_lock lock(mutex_);
         cv_.wait_for(lock, std::chrono::milliseconds(maxWaitMs), [this] { return woken_; });
         woken_ = false;
@@ -34,7 +34,7 @@ public:
         cv_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::mutex invokeMutex_;
     std::condition_variable cv_;
@@ -51,17 +51,22 @@ UiDispatcher& Ui() {
     return d ? *d : g_default;
 }
 
-UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher) { return g_dispatcher.exchange(dispatcher); }
+UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher) {
+    return g_dispatcher.exchange(dispatcher);
+}
 
 void WaitWithMessages(int32_t milliseconds) {
     Platform& p = Current();
     const uint32_t start = p.TickCount();
     for (;;) {
-        const uint32_t elapsed = p.TickCount() - start;
-        const int64_t remaining = static_cast<int64_t>(milliseconds) - static_cast<int64_t>(elapsed);
-        // One pass always runs; later passes block until a message arrives or the time is up.
-        Ui().ProcessMessages(remaining > 0 ? static_cast<int>(std::min<int64_t>(remaining, 100)) : 0);
-        if (static_cast<int64_t>(milliseconds) <= static_cast<int64_t>(p.TickCount() - start)) break;
+        // The elapsed time is taken before the pass and decides after it, so a pass always follows the
+        // last tick reading; unsigned subtraction keeps the counter's wrap harmless.
+        const auto elapsed = static_cast<int64_t>(p.TickCount() - start);
+        const int64_t remaining = static_cast<int64_t>(milliseconds) - elapsed;
+        // Block until a message arrives or the time is up instead of spinning.
+        Ui().ProcessMessages(remaining > 0 ? static_cast<int>(remaining) : 0);
+        if (static_cast<int64_t>(milliseconds) <= elapsed)
+            break;
     }
 }
 

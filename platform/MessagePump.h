@@ -9,7 +9,7 @@
 namespace keplo::platform {
 
 class UiDispatcher {
-public:
+  public:
     virtual ~UiDispatcher() = default;
     /// Processes pending window messages, blocking at most maxWaitMs for new ones to arrive (0: only
     /// what is pending). Called on the UI thread.
@@ -18,12 +18,27 @@ public:
     virtual void InvokeBlocking(const std::function<void()>& fn) = 0;
     /// Wakes a ProcessMessages that is blocked waiting (called from any thread).
     virtual void Wake() = 0;
+    /// The application has been told to end (a quit request was seen while processing messages). Program
+    /// waits (RunAndWait) stop early then; WaitWithMessages and worker waits do not look at it.
+    virtual bool Terminating() { return false; }
 };
 
 /// The dispatcher in force (a sleeping default unless the GUI or a test installed one).
 UiDispatcher& Ui();
 /// Installs a dispatcher; nullptr restores the default. Returns the previous one (nullptr for the default).
 UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher);
+
+/// Installs a dispatcher for the lifetime of the guard, restoring the previous one afterwards.
+class ScopedUiDispatcher {
+  public:
+    explicit ScopedUiDispatcher(UiDispatcher& dispatcher) : previous_(SetUiDispatcher(&dispatcher)) {}
+    ~ScopedUiDispatcher() { SetUiDispatcher(previous_); }
+    ScopedUiDispatcher(const ScopedUiDispatcher&) = delete;
+    ScopedUiDispatcher& operator=(const ScopedUiDispatcher&) = delete;
+
+  private:
+    UiDispatcher* previous_;
+};
 
 /// A pause that keeps the window responsive: processes messages until `milliseconds` have passed on
 /// the tick counter (unsigned 32-bit difference, so the counter's wrap is harmless). Zero or negative

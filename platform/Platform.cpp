@@ -5,9 +5,15 @@ namespace {
 Platform* g_override = nullptr;
 }
 
-Platform& Current() { return g_override ? *g_override : HostPlatform(); }
+Platform& Current() {
+    return g_override ? *g_override : HostPlatform();
+}
 
-ScopedPlatform::ScopedPlatform(Platform& p) : previous_(g_override) { g_override = &p; }
-ScopedPlatform::~ScopedPlatform() { g_override = previous_; }
+ScopedPlatform::ScopedPlatform(Platform& p) : previous_(g_override) {
+    g_override = &p;
+}
+ScopedPlatform::~ScopedPlatform() {
+    g_override = previous_;
+}
 
 }  // namespace keplo::platform

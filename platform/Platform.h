@@ -18,7 +18,7 @@ enum class RegistryView { Default, Force64 };
 inline constexpr int kCsidlCommonDesktopDirectory = 0x19;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // --- start-up -------------------------------------------------------------------------------
@@ -55,8 +55,8 @@ public:
                                                           std::string_view name, RegistryView view) = 0;
     /// Profile-file writer: creates the file, adds the section and key, replaces a value in place, keeps
     /// every other line. False when the value could not be written.
-    [[nodiscard]] virtual bool WriteProfileString(std::string_view file, std::string_view section,
-                                                  std::string_view key, std::string_view value) = 0;
+    [[nodiscard]] virtual bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
+                                                  std::string_view value) = 0;
 
     // --- security -------------------------------------------------------------------------------
     /// The local name of the account behind a text SID (for example "S-1-1-0", Everyone). Throws when
@@ -97,13 +97,13 @@ Platform& Current();
 
 /// Installs `p` for the lifetime of the guard (tests), restoring the previous one afterwards.
 class ScopedPlatform {
-public:
+  public:
     explicit ScopedPlatform(Platform& p);
     ~ScopedPlatform();
     ScopedPlatform(const ScopedPlatform&) = delete;
     ScopedPlatform& operator=(const ScopedPlatform&) = delete;
 
-private:
+  private:
     Platform* previous_;
 };
 
@@ -111,17 +111,29 @@ private:
 Platform& HostPlatform();
 
 // Free functions under the names the installation uses; each forwards to Current().
-inline bool IsWindows64() { return Current().IsWindows64(); }
-inline std::string GetSpecialFolder(int csidl) { return Current().GetSpecialFolder(csidl); }
-inline void CreateShortcut(std::string_view target, std::string_view link) { Current().CreateShortcut(target, link); }
-[[nodiscard]] inline bool DeleteFolder(std::string_view path) { return Current().DeleteFolder(path); }
+inline bool IsWindows64() {
+    return Current().IsWindows64();
+}
+inline std::string GetSpecialFolder(int csidl) {
+    return Current().GetSpecialFolder(csidl);
+}
+inline void CreateShortcut(std::string_view target, std::string_view link) {
+    Current().CreateShortcut(target, link);
+}
+[[nodiscard]] inline bool DeleteFolder(std::string_view path) {
+    return Current().DeleteFolder(path);
+}
 [[nodiscard]] inline bool RunAndWait(std::string_view file, std::string_view params) {
     return Current().RunAndWait(file, params);
 }
-inline void RegisterOcx(std::string_view path) { Current().RegisterOcx(path); }
+inline void RegisterOcx(std::string_view path) {
+    Current().RegisterOcx(path);
+}
 [[nodiscard]] inline bool RunElevated(void* window, std::string_view file, std::string_view params) {
     return Current().RunElevated(window, file, params);
 }
-inline bool ProcessExists(std::string_view name) { return Current().ProcessExists(name); }
+inline bool ProcessExists(std::string_view name) {
+    return Current().ProcessExists(name);
+}
 
 }  // namespace keplo::platform

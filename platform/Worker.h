@@ -25,7 +25,8 @@ void RunWorkerAndWait(const std::shared_ptr<Record>& record, std::function<void(
         body(*record);
         Ui().Wake();
     }).detach();
-    while (!record->bCompleted.load(std::memory_order_acquire)) Ui().ProcessMessages(50);
+    while (!record->bCompleted.load(std::memory_order_acquire))
+        Ui().ProcessMessages(50);
 }
 
 }  // namespace keplo::platform

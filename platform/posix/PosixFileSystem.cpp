@@ -13,11 +13,14 @@ namespace keplo::platform {
 std::filesystem::path NativePath(std::string_view path) {
     std::string s(path);
     for (char& c : s)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return std::filesystem::path(s);
 }
 
-std::string FromNativePath(const std::filesystem::path& path) { return path.string(); }
+std::string FromNativePath(const std::filesystem::path& path) {
+    return path.string();
+}
 
 bool FileExists(std::string_view path) {
     struct stat st {};
@@ -29,7 +32,9 @@ bool DirectoryExists(std::string_view path) {
     return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDir(std::string_view path) { return ::mkdir(NativePath(path).c_str(), 0777) == 0; }
+bool CreateDir(std::string_view path) {
+    return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+}
 
 bool ForceDirectories(std::string_view path) {
     std::error_code ec;
@@ -39,7 +44,8 @@ bool ForceDirectories(std::string_view path) {
 }
 
 bool DeleteFile(std::string_view path) {
-    if (!FileExists(path)) return false;
+    if (!FileExists(path))
+        return false;
     return ::unlink(NativePath(path).c_str()) == 0;
 }
 
@@ -49,7 +55,8 @@ bool RenameFile(std::string_view from, std::string_view to) {
 
 int64_t FileSize(std::string_view path) {
     struct stat st {};
-    if (::stat(NativePath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    if (::stat(NativePath(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
     return st.st_size;
 }
 
@@ -57,10 +64,12 @@ std::vector<DirEntry> ListDirectory(std::string_view folder) {
     std::vector<DirEntry> out;
     const auto native = NativePath(folder);
     DIR* dir = ::opendir(native.c_str());
-    if (!dir) return out;
+    if (!dir)
+        return out;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         DirEntry entry;
         entry.name = name;
         entry.hidden = name[0] == '.';

@@ -1,0 +1,33 @@
+# The demo setup: the built KeploSetup with a demo payload appended, in ${CMAKE_BINARY_DIR}/demo.
+# Included after every subsystem so that the optional parts (GUI, engine packages) are known.
+if(WIN32 OR NOT TARGET keplo_demo_app OR NOT TARGET keplo-pack)
+  return()
+endif()
+
+set(_demo ${CMAKE_BINARY_DIR}/demo)
+set(_payload ${_demo}/payload.zip)
+set(_programs keplo_demo_app keplo_demo_fonts keplo_demo_replace keplo_demo_remote keplo_demo_ocx)
+set(_engine_args "")
+set(_engine_deps "")
+if(TARGET keplo_demo_engine_packages)
+  set(_engine_args ${_demo}/engine)
+  set(_engine_deps keplo_demo_engine_packages)
+endif()
+
+add_custom_command(
+  OUTPUT ${_payload}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-demo-payload.sh ${_payload} ${_demo}/programs ${_engine_args}
+  DEPENDS ${_programs} ${_engine_deps} ${PROJECT_SOURCE_DIR}/scripts/make-demo-payload.sh
+  COMMENT "Building the demo payload"
+  VERBATIM)
+add_custom_target(demo_payload ALL DEPENDS ${_payload})
+
+if(TARGET KeploSetup)
+  add_custom_command(
+    OUTPUT ${_demo}/KeploSetup
+    COMMAND keplo-pack ${_demo}/KeploSetup $<TARGET_FILE:KeploSetup> ${_payload}
+    DEPENDS KeploSetup keplo-pack ${_payload}
+    COMMENT "Appending the demo payload to KeploSetup"
+    VERBATIM)
+  add_custom_target(demo ALL DEPENDS ${_demo}/KeploSetup)
+endif()
