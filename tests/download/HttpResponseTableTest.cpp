@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "FaultServer.h"
@@ -110,6 +111,10 @@ const Case kCases[] = {
     {"200 of another length writes nothing", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc",
      "Unexpected Content-Length: 3", 200, 3, "", false, "GET", "0-4"},
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResponseTable : public ::testing::TestWithParam<Case> {};
 
