@@ -1,0 +1,20 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/Account.h"
+
+namespace keplo::platform {
+
+std::string CurrentUserName() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return found->pw_name ? found->pw_name : "";
+}
+
+}  // namespace keplo::platform

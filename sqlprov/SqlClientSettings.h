@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/UdpSocket.h"
+
+namespace keplo::sqlprov {
+
+/// How the database client finds servers. The defaults fit an installed system; tests and the demo
+/// point the look-ups at a stand-in engine's own UDP port.
+struct SqlClientSettings {
+    /// UDP port of the instance resolver (the engine's browser service).
+    uint16_t ssrpPort = 1434;
+    /// Where server discovery asks; empty means this machine's resolver (127.0.0.1 at ssrpPort) on POSIX
+    /// and the local network's broadcast address at ssrpPort on Windows.
+    std::vector<platform::Ipv4Endpoint> discoveryTargets;
+    /// How long discovery collects answers when not every target has answered.
+    int discoveryWaitMs = 2000;
+};
+
+/// The settings in force. The first call takes ssrpPort from the environment variable KEPLO_SSRP_PORT
+/// when it holds a valid port.
+SqlClientSettings CurrentClientSettings();
+/// The discovery targets of the settings, with the default applied.
+std::vector<platform::Ipv4Endpoint> DiscoveryTargets(const SqlClientSettings& settings);
+
+/// Replaces the settings for the lifetime of the guard (tests), restoring the previous ones afterwards.
+class ScopedClientSettings {
+  public:
+    explicit ScopedClientSettings(SqlClientSettings settings);
+    ~ScopedClientSettings();
+    ScopedClientSettings(const ScopedClientSettings&) = delete;
+    ScopedClientSettings& operator=(const ScopedClientSettings&) = delete;
+
+  private:
+    SqlClientSettings previous_;
+};
+
+}  // namespace keplo::sqlprov
