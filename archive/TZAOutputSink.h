@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace keplo::archive {
+
+/// Where the bytes of an entry go. Write returns how many bytes were stored; fewer than asked means the
+/// medium is full.
+class TZAOutputSink {
+  public:
+    virtual ~TZAOutputSink() = default;
+    virtual std::size_t Write(const uint8_t* data, std::size_t n) = 0;
+};
+
+/// Writes straight through an open file's handle.
+class TZAFileSink final : public TZAOutputSink {
+  public:
+    explicit TZAFileSink(platform::File& file) : file_(file) {}
+    std::size_t Write(const uint8_t* data, std::size_t n) override { return file_.Write(data, n); }
+
+  private:
+    platform::File& file_;
+};
+
+/// Collects the bytes in memory, storing at most `capacity` of them in total.
+class TZAMemorySink final : public TZAOutputSink {
+  public:
+    explicit TZAMemorySink(std::size_t capacity = SIZE_MAX) : capacity_(capacity) {}
+    std::size_t Write(const uint8_t* data, std::size_t n) override {
+        const std::size_t room = capacity_ - bytes_.size();
+        const std::size_t take = n < room ? n : room;
+        bytes_.insert(bytes_.end(), data, data + take);
+        return take;
+    }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+    void Clear() { bytes_.clear(); }
+
+  private:
+    std::size_t capacity_;
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace keplo::archive
