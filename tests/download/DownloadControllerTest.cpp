@@ -186,6 +186,23 @@ TEST(DownloadController, BrokenLastRequestDoesNotComplete) {
     EXPECT_EQ(view.completions, 1);
 }
 
+TEST(DownloadController, BrokenRefetchOfACompleteFileIsNotCompletion) {
+    const std::string content = test::RandomBytes(80000, 13);
+    FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
+        const std::string all = test::FileResponse(content, r);
+        c.Send(r.method == "GET" ? all.substr(0, all.size() / 2) : all);
+        c.Close();
+    });
+    test::TempDir dir;
+    test::WriteWholeFile(dir.File("SQL64.zip"), content);  // already at full length
+    RecordingView view;
+    TDownloadController controller(view, SettingsFor(server, dir));
+    controller.Label17Click();
+    EXPECT_THAT(GetRanges(server), ::testing::ElementsAre("bytes=0-"));
+    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
+    EXPECT_EQ(view.completions, 0) << "the size matches, but the body broke off";
+}
+
 TEST(DownloadController, WrongContentRangeWritesNothing) {
     const std::string content = test::RandomBytes(120000, 11);
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
