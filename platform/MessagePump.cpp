@@ -41,7 +41,8 @@ class SleepingDispatcher final : public UiDispatcher {
     bool woken_ = false;
 };
 
-SleepingDispatcher g_default;
+// Never destroyed: threads that reap programs may still wake it while the process exits.
+SleepingDispatcher& g_default = *new SleepingDispatcher;
 std::atomic<UiDispatcher*> g_dispatcher{nullptr};
 
 }  // namespace
@@ -68,6 +69,14 @@ void WaitWithMessages(int32_t milliseconds) {
         if (static_cast<int64_t>(milliseconds) <= elapsed)
             break;
     }
+}
+
+void PumpUntilEnded(const std::function<bool()>& ended) {
+    // A dispatcher that misses a wake-up still notices the end within this time.
+    constexpr int kMaxBlockMs = 250;
+    do {
+        Ui().ProcessMessages(kMaxBlockMs);
+    } while (!ended() && !Ui().Terminating());
 }
 
 void WaitWhileProcessExists(std::string_view name) {

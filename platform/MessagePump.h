@@ -45,6 +45,11 @@ class ScopedUiDispatcher {
 /// returns after one pass. The thread sleeps between messages instead of spinning.
 void WaitWithMessages(int32_t milliseconds);
 
+/// The wait of a program started with RunAndWait: passes of message processing until `ended` reports
+/// true or the application is terminating, checked after each pass. A pass blocks until a message, a
+/// Wake() (the program's end wakes the UI thread) or a short time-out, so the thread does not spin.
+void PumpUntilEnded(const std::function<bool()>& ended);
+
 /// Waits, processing messages, while a process of the given file name runs: each pass waits 500 ms
 /// with WaitWithMessages and processes messages once more.
 void WaitWhileProcessExists(std::string_view name);

@@ -14,7 +14,9 @@ enum class RegistryHive { CurrentUser, LocalMachine };
 /// Default: the calling process's own view. Force64: the 64-bit view on 64-bit Windows.
 enum class RegistryView { Default, Force64 };
 
-/// Shell folder identifiers used by the setup (CSIDL values).
+/// Shell folder identifiers (CSIDL values): the setup places its shortcut on the common desktop.
+inline constexpr int kCsidlDesktop = 0x00;
+inline constexpr int kCsidlDesktopDirectory = 0x10;
 inline constexpr int kCsidlCommonDesktopDirectory = 0x19;
 
 class Platform {

@@ -1,7 +1,10 @@
 #include "platform/posix/PosixPlatform.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,10 +12,21 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "platform/CommandLine.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
 #include "platform/Text.h"
+#include "platform/posix/DesktopEntry.h"
+#include "platform/posix/PosixFileUtil.h"
+#include "platform/posix/PosixProcesses.h"
+#include "platform/posix/PosixProfileWriter.h"
+#include "platform/posix/RegistryStore.h"
 
 namespace keplo::platform {
 
@@ -111,42 +125,125 @@ bool PosixPlatform::IsWindows64() {
     return true;
 }
 
-// The services below are completed by the platform layer's own work; until then they do nothing.
-bool PosixPlatform::RegistryWriteString(RegistryHive, std::string_view, std::string_view, std::string_view,
-                                        RegistryView) {
-    return false;
+bool PosixPlatform::RegistryWriteString(RegistryHive hive, std::string_view key, std::string_view name,
+                                        std::string_view data, RegistryView /*one view on a 64-bit host*/) {
+    return RegistryStore(RegistryStore::DefaultRoot()).WriteString(hive, key, name, data);
 }
-std::optional<std::string> PosixPlatform::RegistryReadString(RegistryHive, std::string_view, std::string_view,
-                                                             RegistryView) {
-    return std::nullopt;
+
+std::optional<std::string> PosixPlatform::RegistryReadString(RegistryHive hive, std::string_view key,
+                                                             std::string_view name, RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).ReadString(hive, key, name);
 }
-bool PosixPlatform::WriteProfileString(std::string_view, std::string_view, std::string_view, std::string_view) {
-    return false;
+
+bool PosixPlatform::WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
+                                       std::string_view value) {
+    return posix::WriteProfileFile(file, section, key, value);
 }
-std::string PosixPlatform::LookupAccountNameOfSid(std::string_view) {
-    return "Everyone";
+
+std::string PosixPlatform::LookupAccountNameOfSid(std::string_view sid) {
+    // Only the syntax can be checked here: "S-", the revision, then at least one numeric part.
+    static const std::regex kSid("S-[0-9]+(-[0-9]+)+", std::regex::icase);
+    if (!std::regex_match(sid.begin(), sid.end(), kSid))
+        throw Error("Cannot convert the security identifier", std::string(sid),
+                    "The security ID structure is invalid.");
+    return sid == "S-1-1-0" ? "Everyone" : std::string(sid);
 }
-void PosixPlatform::GrantFullControl(std::string_view, std::string_view) {}
-std::string PosixPlatform::GetSpecialFolder(int) {
-    return {};
+
+void PosixPlatform::GrantFullControl(std::string_view /*account: everyone is the only one*/, std::string_view path) {
+    const std::string native = NativePath(path).string();
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0)
+        return;
+    const mode_t all = S_ISDIR(st.st_mode) ? 0777 : 0666;
+    (void)::chmod(native.c_str(), (st.st_mode & 07777) | all);
 }
-void PosixPlatform::CreateShortcut(std::string_view, std::string_view) {}
-bool PosixPlatform::DeleteFolder(std::string_view) {
-    return false;
+
+std::string PosixPlatform::GetSpecialFolder(int csidl) {
+    if (csidl != kCsidlCommonDesktopDirectory && csidl != kCsidlDesktop && csidl != kCsidlDesktopDirectory)
+        return {};
+    std::string dir;
+    if (const char* xdg = std::getenv("XDG_DESKTOP_DIR"); xdg && *xdg) {
+        dir = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        const passwd* pw = home && *home ? nullptr : ::getpwuid(::geteuid());
+        dir = std::string(home && *home ? home : pw ? pw->pw_dir : "") + "/Desktop";
+    }
+    // The desktop of a Windows machine always exists; make sure the stand-in's does too.
+    (void)ForceDirectories(dir);
+    return dir;
 }
-bool PosixPlatform::RunAndWait(std::string_view, std::string_view) {
-    return false;
+
+void PosixPlatform::CreateShortcut(std::string_view target, std::string_view link) {
+    const std::string file = DesktopEntry::FileFor(NativePath(link).string());
+    std::string name = std::filesystem::path(file).stem().string();
+    // Like a link whose later steps fail, a launcher that cannot be written is left out silently.
+    (void)posix::ReplaceFileAtomically(file, DesktopEntry::Text(NativePath(target).string(), name), 0755);
 }
-bool PosixPlatform::RunElevated(void*, std::string_view, std::string_view) {
-    return false;
+
+bool PosixPlatform::DeleteFolder(std::string_view path) {
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    const auto native = NativePath(path);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(native, ec)))
+        return false;
+    std::filesystem::remove_all(native, ec);
+    return !ec;
 }
-bool PosixPlatform::StartHidden(std::string_view) {
-    return false;
+
+bool PosixPlatform::RunAndWait(std::string_view file, std::string_view parameters) {
+    const pid_t pid = posix::SpawnProgram(NativePath(file).string(), SplitArguments(parameters));
+    if (pid < 0)
+        return false;
+    const auto child = posix::WatchChild(pid, /*wakeUi=*/true);
+    PumpUntilEnded([&] { return child->ended.load(std::memory_order_acquire); });
+    return true;
 }
-void PosixPlatform::HideWindowByTitle(std::string_view) {}
-bool PosixPlatform::ProcessExists(std::string_view) {
-    return false;
+
+bool PosixPlatform::RunElevated(void* /*window*/, std::string_view file, std::string_view parameters) {
+    // Elevation is the caller's own rights here: the setup runs as root or not at all.
+    const pid_t pid = posix::SpawnProgram(NativePath(file).string(), SplitArguments(parameters));
+    if (pid < 0)
+        return false;
+    posix::WatchChild(pid, /*wakeUi=*/false);
+    return true;
 }
-void PosixPlatform::RegisterOcx(std::string_view) {}
+
+bool PosixPlatform::StartHidden(std::string_view commandLine) {
+    std::vector<std::string> parts = SplitCommandLine(commandLine);
+    if (parts.empty())
+        return false;
+    const std::string program = NativePath(parts.front()).string();
+    parts.erase(parts.begin());
+    const pid_t pid = posix::SpawnProgram(program, parts);
+    if (pid < 0)
+        return false;
+    posix::WatchChild(pid, /*wakeUi=*/false);
+    return true;
+}
+
+void PosixPlatform::HideWindowByTitle(std::string_view /*title: programs started here open no windows*/) {}
+
+bool PosixPlatform::ProcessExists(std::string_view name) {
+    return posix::AnyProcessNamed(name);
+}
+
+void PosixPlatform::RegisterOcx(std::string_view path) {
+    try {
+        const std::string native = NativePath(path).string();
+        const std::unique_ptr<void, int (*)(void*)> library(::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL),
+                                                            &::dlclose);
+        if (!library || !::dlsym(library.get(), "DllRegisterServer"))
+            return;
+        // This host has no registration program of its own. One is used only when configured by its full
+        // path, never found by a search that could run a program planted elsewhere (or an emulator's).
+        const char* regsvr32 = std::getenv("KEPLO_REGSVR32");
+        if (regsvr32 && *regsvr32)
+            (void)RunAndWait(regsvr32, "/s " + QuoteArgument(native));
+    } catch (...) {
+        // Registration never reports.
+    }
+}
 
 }  // namespace keplo::platform

@@ -6,7 +6,7 @@ namespace keplo::platform {
 
 /// The POSIX stand-ins for the Windows services of the setup.
 class PosixPlatform : public Platform {
-public:
+  public:
     bool AcquireSingleInstance(std::string_view name) override;
     bool IsUserAnAdmin() override;
     std::string GetTempDirectory() override;

@@ -20,6 +20,10 @@ struct WaitCase {
     std::vector<int> passes;  // the blocking time each pass was allowed, in order
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class WaitWithMessagesTable : public ::testing::TestWithParam<WaitCase> {};
 
 // Simulated time: each pass advances the tick counter by what it was allowed to block.

@@ -3,8 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
-#include <sstream>
 #include <vector>
 
 #include "platform/File.h"
@@ -41,6 +41,23 @@ bool IsLoopbackPort(std::string_view field, uint16_t port) {
     return (littleEndian ? swapped : a) == kLoopback;
 }
 
+// The first fields of a line separated by blanks; returns how many were found.
+std::size_t SplitFields(std::string_view line, std::array<std::string_view, 10>& out) {
+    std::size_t n = 0;
+    std::size_t i = 0;
+    while (n < out.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (i == line.size())
+            break;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ')
+            ++i;
+        out[n++] = line.substr(start, i - start);
+    }
+    return n;
+}
+
 std::string ReadAll(const char* path) {
     std::string out;
     try {
@@ -57,15 +74,14 @@ std::string ReadAll(const char* path) {
 }  // namespace
 
 std::optional<uint32_t> FindSocketOwner(std::string_view procNetTcp, uint16_t clientPort, uint16_t serverPort) {
-    std::istringstream lines{std::string(procNetTcp)};
-    std::string line;
-    std::getline(lines, line);  // column titles
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> f;
-        for (std::string w; fields >> w && f.size() < 10;)
-            f.push_back(w);
-        if (f.size() < 10)
+    // The listing can hold many thousands of rows; split it in place without copying.
+    std::size_t pos = procNetTcp.find('\n');  // skip the column titles
+    while (pos != std::string_view::npos && pos < procNetTcp.size()) {
+        const std::size_t eol = procNetTcp.find('\n', pos + 1);
+        const std::string_view line = procNetTcp.substr(pos + 1, eol == std::string_view::npos ? eol : eol - pos - 1);
+        pos = eol;
+        std::array<std::string_view, 10> f;
+        if (SplitFields(line, f) < f.size())
             continue;
         const auto state = Hex(f[3]);
         if (!state || *state != kEstablished || f[9] == "0")
