@@ -1,10 +1,17 @@
 #include "PeerCredentials.h"
 
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "platform/File.h"
@@ -97,8 +104,65 @@ std::optional<uint32_t> FindSocketOwner(std::string_view procNetTcp, uint16_t cl
     return std::nullopt;
 }
 
-std::optional<uint32_t> LoopbackPeerUid(uint16_t clientPort, uint16_t serverPort) {
+std::optional<uint32_t> ProcNetTcpPeerUid(uint16_t clientPort, uint16_t serverPort) {
     return FindSocketOwner(ReadAll("/proc/net/tcp"), clientPort, serverPort);
+}
+
+std::optional<uint32_t> SocketDiagPeerUid(uint16_t clientPort, uint16_t serverPort) {
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return std::nullopt;
+    const timeval wait{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } msg{};
+    msg.header.nlmsg_len = sizeof msg;
+    msg.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    msg.header.nlmsg_flags = NLM_F_REQUEST;  // one socket by its exact addresses, not a dump
+    msg.request.sdiag_family = AF_INET;
+    msg.request.sdiag_protocol = IPPROTO_TCP;
+    msg.request.idiag_states = 1u << kEstablished;
+    msg.request.id.idiag_sport = htons(clientPort);
+    msg.request.id.idiag_dport = htons(serverPort);
+    msg.request.id.idiag_src[0] = htonl(kLoopback);
+    msg.request.id.idiag_dst[0] = htonl(kLoopback);
+    msg.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    msg.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    char buf[8192];
+    ssize_t n = -1;
+    if (::sendto(fd, &msg, sizeof msg, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) == sizeof msg)
+        n = ::recv(fd, buf, sizeof buf, 0);
+    ::close(fd);
+    // Walk the reply's messages (each aligned to 4 bytes), copying every header out before use.
+    constexpr std::size_t kAlign = 4;
+    const std::size_t total = n > 0 ? static_cast<std::size_t>(n) : 0;
+    const std::size_t headerLength = (sizeof(nlmsghdr) + kAlign - 1) & ~(kAlign - 1);
+    for (std::size_t at = 0; total - at >= sizeof(nlmsghdr);) {
+        nlmsghdr h{};
+        std::memcpy(&h, buf + at, sizeof h);
+        if (h.nlmsg_len < sizeof h || h.nlmsg_len > total - at)
+            break;
+        if (h.nlmsg_type == SOCK_DIAG_BY_FAMILY && h.nlmsg_len >= headerLength + sizeof(inet_diag_msg)) {
+            inet_diag_msg m{};
+            std::memcpy(&m, buf + at + headerLength, sizeof m);
+            if (m.idiag_state == kEstablished && m.idiag_inode != 0 && m.id.idiag_sport == htons(clientPort))
+                return m.idiag_uid;
+        }
+        at += (h.nlmsg_len + kAlign - 1) & ~(kAlign - 1);
+        if (at > total)
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint32_t> LoopbackPeerUid(uint16_t clientPort, uint16_t serverPort) {
+    if (const auto uid = SocketDiagPeerUid(clientPort, serverPort))
+        return uid;
+    return ProcNetTcpPeerUid(clientPort, serverPort);
 }
 
 std::optional<std::string> AccountName(uint32_t uid) {
