@@ -80,6 +80,7 @@ TEST_F(Safety, UnsafeNamesFailTheirEntryAndWriteNothingOutside) {
 }
 
 TEST_F(Safety, LinkEntriesBecomeRegularFiles) {
+    KEPLO_REQUIRE_ARCHIVERS();
     fs::create_directories(dir / "src");
     fs::create_symlink("/etc/hostname", dir / "src/link");
     ASSERT_EQ(RunIn(dir / "src", "bsdtar --format zip -cf ../fixture.zip link"), 0);

@@ -7,6 +7,14 @@
 
 /// Files and folders for archive tests: a scratch folder removed at the end, whole-file reads and writes,
 /// and the external archivers that write the fixtures.
+/// The fixture archivers (7zz, bsdtar, zip) are host programs of the Linux build; on Windows the tests that
+/// need them are skipped. Use at the top of a test body.
+#ifdef _WIN32
+#define KEPLO_REQUIRE_ARCHIVERS() GTEST_SKIP() << "the fixture archivers run in the Linux build"
+#else
+#define KEPLO_REQUIRE_ARCHIVERS() static_cast<void>(0)
+#endif
+
 namespace keplo::archive::test {
 
 class TempDir {
