@@ -144,5 +144,27 @@ TEST_F(AttachFixture, AnUnwritableSettingsFileStopsBeforeTheServerIsTouched) {
     EXPECT_TRUE(granted.empty());
 }
 
+TEST(HostAttach, RecordsTheServerInTheShippedSettingsFileAndOpensTheFilesToEveryone) {
+    test::TempDir dir;
+    test::StandInServer server;
+    const auto system = dir.path() / "KeploSystem";
+    std::filesystem::create_directories(system / "Data");
+    for (const char* f : {"Keplo.mdf", "Keplo_log.ldf", "KeploConfig.mdf", "KeploConfig_log.ldf"}) {
+        std::ofstream(system / "Data" / f) << "pages";
+        std::filesystem::permissions(system / "Data" / f,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    // The application's own copy, as the payload ships it.
+    std::ofstream(system / "ConStr.ini") << "[Database]\r\nName=Keplo\r\n[ServerName]\r\nServerName=OLD\r\n";
+    RecordingHost host;
+    ASSERT_TRUE(AttachDB(host, dir.str(), ".\\KEPLO2012"));
+    const auto ini = test::ReadAll(system / "ConStr.ini");
+    EXPECT_EQ(std::string(ini.begin(), ini.end()),
+              "[Database]\r\nName=Keplo\r\n[ServerName]\r\nServerName=.\\KEPLO2012\r\n");
+    const auto perms = std::filesystem::status(system / "Data" / "KeploConfig_log.ldf").permissions();
+    EXPECT_NE(perms & std::filesystem::perms::others_write, std::filesystem::perms::none);
+    EXPECT_EQ(server.catalog().DatabaseNames(), WithSystem({"Keplo", "KeploConfig"}));
+}
+
 }  // namespace
 }  // namespace keplo::sqlprov
