@@ -1,4 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "sqlengine/Socket.h"
 
 #include "sqlengine/PeerCredentials.h"
 
@@ -30,6 +36,27 @@ TEST(PeerCredentials, FindsTheOwnerOfTheClientsEndOnly) {
         EXPECT_EQ(peer::FindSocketOwner(kTable, c.client, c.server), c.uid);
     }
     EXPECT_EQ(peer::FindSocketOwner("garbage\n0: x y z\n", 1, 2), std::nullopt);
+}
+
+TEST(PeerCredentials, BothSourcesNameThisProcessForItsOwnConnection) {
+    Socket listener = Socket::ListenTcp(0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(listener.LocalPort());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    Socket client(fd);
+    auto accepted = listener.Accept();
+    ASSERT_TRUE(accepted);
+    const auto me = static_cast<uint32_t>(::geteuid());
+    EXPECT_EQ(peer::ProcNetTcpPeerUid(client.LocalPort(), listener.LocalPort()), me);
+    EXPECT_EQ(peer::LoopbackPeerUid(accepted->PeerPort(), accepted->LocalPort()), me);
+    // Where the kernel answers socket diagnostics at all, it must agree.
+    if (const auto diag = peer::SocketDiagPeerUid(client.LocalPort(), listener.LocalPort())) {
+        EXPECT_EQ(*diag, me);
+    }
+    EXPECT_EQ(peer::LoopbackPeerUid(client.LocalPort(), static_cast<uint16_t>(listener.LocalPort() + 1)), std::nullopt);
 }
 
 }  // namespace

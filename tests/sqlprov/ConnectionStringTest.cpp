@@ -4,6 +4,7 @@
 
 #include "sqlprov/ConnectionString.h"
 #include "sqlprov/DataSource.h"
+#include "sqlprov/DatabaseVerification.h"
 
 namespace keplo::sqlprov {
 namespace {
@@ -61,6 +62,17 @@ TEST(ConnectionArgument, CutsAt255Utf16Units) {
     // A character outside the basic plane is not split at the limit.
     const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, two units
     EXPECT_EQ(ToConnectionArgument(std::string(254, 'x') + emoji), std::string(254, 'x'));
+}
+
+TEST(VerifyDatabases, HandsOnTheDataSourceCutTo255Characters) {
+    // An unusable port: the attempt fails before anything is sent.
+    const std::string source = "127.0.0.1,1" + std::string(289, '0');
+    EXPECT_FALSE(VerifyDatabases(source));
+    const TSQLConnection r = LastSqlConnection();
+    EXPECT_EQ(r.ServerName, source.substr(0, 255));
+    EXPECT_EQ(r.UserName, "Keplo");
+    EXPECT_EQ(r.Password, "HJKWT5858fdrsq");
+    EXPECT_EQ(r.DatabaseName, "");
 }
 
 TEST(DataSourceRule, AutomaticModesUseTheLocalInstanceManualTheTextAsTyped) {

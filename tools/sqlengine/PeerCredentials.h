@@ -13,8 +13,13 @@ namespace keplo::sqlengine::peer {
 /// 0 (closing sockets that report uid 0) are ignored.
 std::optional<uint32_t> FindSocketOwner(std::string_view procNetTcp, uint16_t clientPort, uint16_t serverPort);
 
-/// FindSocketOwner over this system's /proc/net/tcp.
+/// The owner uid of the client's end of the loopback connection clientPort -> serverPort: asked of the
+/// kernel's socket diagnostics (one exact look-up), or read from /proc/net/tcp when that is refused.
 std::optional<uint32_t> LoopbackPeerUid(uint16_t clientPort, uint16_t serverPort);
+
+/// The two sources of LoopbackPeerUid on their own.
+std::optional<uint32_t> SocketDiagPeerUid(uint16_t clientPort, uint16_t serverPort);
+std::optional<uint32_t> ProcNetTcpPeerUid(uint16_t clientPort, uint16_t serverPort);
 
 /// The account name of a uid; nullopt when the uid has none.
 std::optional<std::string> AccountName(uint32_t uid);

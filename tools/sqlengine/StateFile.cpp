@@ -1,5 +1,8 @@
 #include "StateFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -135,6 +138,16 @@ bool ParseLine(const std::vector<std::string>& f, CatalogData& data) {
     return false;
 }
 
+// Makes the rename itself durable. The platform layer has no folder handle, and the engine is a Linux
+// test tool, so this uses the POSIX calls directly. Best effort: the new state is in place already.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(platform::NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
 std::string ReadText(const std::string& path) {
     auto file = platform::File::Open(path, platform::FileMode::OpenRead);
     std::string text;
@@ -191,6 +204,7 @@ void StateFile::Save(const CatalogData& data) const {
         (void)platform::DeleteFile(temp);
         throw Error("Cannot replace the state file", path_, "rename failed");
     }
+    SyncFolder(folder_);
 }
 
 }  // namespace keplo::sqlengine

@@ -1,0 +1,59 @@
+#include "app/QtUiDispatcher.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <exception>
+
+#include "app/ApplicationEnd.h"
+#include "app/NestedLoopScope.h"
+
+namespace keplo::app {
+
+QtUiDispatcher::QtUiDispatcher(const ApplicationEnd* end, QObject* parent) : QObject(parent), end_(end) {}
+
+void QtUiDispatcher::ProcessMessages(int maxWaitMs) {
+    NestedLoopScope nested;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (maxWaitMs <= 0 || woken_.exchange(false))
+        return;
+    // The timer's expiry is itself an event, which bounds the blocking pass below.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.start(maxWaitMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    woken_.store(false);
+}
+
+void QtUiDispatcher::InvokeBlocking(const std::function<void()>& fn) {
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return;
+    }
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            try {
+                fn();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void QtUiDispatcher::Wake() {
+    woken_.store(true);
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(thread()))
+        d->wakeUp();
+}
+
+bool QtUiDispatcher::Terminating() {
+    return end_ && end_->Requested();
+}
+
+}  // namespace keplo::app

