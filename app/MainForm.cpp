@@ -152,6 +152,7 @@ void TMainFrm::FormCreate() {
         os.TerminateProcess(0);
     }
     InstanceName = "Keplo2012";
+    // The options page's own creation steps (default root, disk-space line, server chooser) come last.
 }
 
 void TMainFrm::ShowToast(const QString& text, uint8_t seconds) {

@@ -132,13 +132,16 @@ class TZABaseArchiver {
     void FillSearchRecord(int index, TZAArchiveItem& rec) const;
     void PrepareSearch(TZAArchiveItem& rec, std::string_view mask, uint32_t attr, std::string_view exclusion) const;
 
-    TZAExtractResult ExtractTagged();
     TZAExtractResult ProcessTaggedItems(TZAProcessOperation op);
     enum class ItemOutcome { Processed, NotConfirmed, Skipped, Stopped };
     ItemOutcome ProcessOneItem(int index, TZAProcessOperation op);
     ItemOutcome ExtractItem(int index, const std::string& name, const std::string& destDir);
-    bool KeepExistingFile(const TDirItem& item, const std::string& storedName, std::string& outPath);
-    void ReportProgress(uint64_t produced, bool& cancel);
+    ItemOutcome WriteItemFile(int index, uint32_t attr, const std::string& out);
+    bool KeepExistingFile(const TDirItem& item, const std::string& name, const std::string& outPath);
+    /// Progress of the running entry (bytes written so far); false when a handler cancelled.
+    bool ReportProgress(uint64_t produced);
+    std::vector<uint8_t>& ReadBuffer();
+    std::vector<uint8_t>& OutputBuffer();
 
     std::string FPassword;
     std::unique_ptr<TZAInputStream> FStream;
@@ -155,6 +158,9 @@ class TZABaseArchiver {
     uint64_t FProgressMax = 0;
     std::string FCurrentDir;
     std::string FCurrentFileName;
+    TZAProcessOperation FCurrentOperation = TZAProcessOperation::poExtract;
+    // Chunk buffers of the decoder, kept between entries.
+    std::vector<uint8_t> FReadBuffer, FOutputBuffer;
 };
 
 }  // namespace keplo::archive

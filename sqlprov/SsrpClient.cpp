@@ -11,8 +11,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kRetryInterval = std::chrono::milliseconds(1000);
 
+// Rounded up: a wait cut short by rounding would end with the deadline not yet reached, and the
+// caller would ask again at once, over and over, in the last millisecond.
 int MillisecondsUntil(Clock::time_point t) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 

@@ -116,7 +116,7 @@ std::optional<Datagram> UdpSocket::Receive(int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         WSAPOLLFD pfd{socket_, POLLRDNORM, 0};
         const int ready = ::WSAPoll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
         if (ready <= 0)

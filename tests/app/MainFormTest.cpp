@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include "app/Theme.h"
@@ -17,6 +19,8 @@ TEST_F(MainFormTest, WindowFrameAndTopBar) {
     EXPECT_EQ(w.minimumSize(), w.maximumSize());  // not resizable
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Form35"));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((w.geometry().center() - screenCentre).manhattanLength(), 2);
     EXPECT_EQ(w.RectangleTop->geometry(), QRect(0, 0, 640, 33));
     EXPECT_EQ(w.Image1->geometry(), QRect(608, 5, 27, 23));
     EXPECT_EQ(w.Image1->cursor().shape(), Qt::PointingHandCursor);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -100,12 +101,19 @@ TEST(DemoEnginePackage, SetupStartsAnInstanceThatTheInstallerCanReach) {
                                            "/ConfigurationFile=" + folder.Path() + "/tmp/\\rtmp.ini"};
     ASSERT_EQ(RunProgram(args, env), 0);
     const std::string pidFile = folder.Path() + "/state/KEPLO2012/engine.pid";
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    // The engine runs from the instance folder: the installer deletes the package folder afterwards.
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe").string(),
+              folder.Path() + "/state/KEPLO2012/keplo-sqlengine");
+    std::filesystem::remove_all(folder.Path() + "/SQL");
 
     const int port = ResolveInstance(ssrp, "Keplo2012");
     EXPECT_NE(port, 0);
     OdbcClient sa;
     EXPECT_TRUE(sa.Connect(ConnectionString(port, "sa", "PkLmZ4747$%&")).ok);
     EXPECT_EQ(sa.Exec("SELECT name FROM sys.databases").rows.size(), 4u);
+    ASSERT_EQ(std::system(("unzip -q " KEPLO_DEMO_ENGINE_ZIP " -d " + folder.Path() + "/SQL").c_str()), 0);
     EXPECT_EQ(RunProgram(args, env), 0) << "a second run finds the instance running";
     StopEngine(pidFile);
 }

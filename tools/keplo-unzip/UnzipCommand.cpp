@@ -118,6 +118,29 @@ int List(TZipArchive& zip, std::ostream& out) {
     return kExitOk;
 }
 
+int Extract(TZipArchive& zip, const Options& o, std::ostream& err) {
+    zip.BaseDir = o.operands[1];
+    zip.Options.OverwriteMode = o.overwrite;
+    if (o.hasPassword)
+        zip.SetPassword(o.password);
+    // Never ask: a wrong password skips the entry, a failure is reported and the run goes on.
+    zip.OnPassword = [](archive::TZABaseArchiver&, const std::string&, std::string&, bool& skip) { skip = true; };
+    zip.OnProcessFileFailure = [&err](archive::TZABaseArchiver&, const std::string& name, archive::TZAProcessOperation,
+                                      int, int, const std::string& message, archive::TZAAction& action) {
+        err << name << ": " << message << '\n';
+        action = archive::TZAAction::fxaIgnore;
+    };
+    try {
+        const archive::TZAExtractResult result = zip.ExtractFiles("*.*", archive::kAnyFileAttr);
+        for (const std::string& name : result.Skipped)
+            err << name << ": skipped, wrong password\n";
+        return result.Succeeded() ? kExitOk : kExitEntryFailed;
+    } catch (const std::exception& e) {
+        err << o.operands[0] << ": " << e.what() << '\n';
+        return kExitEntryFailed;
+    }
+}
+
 }  // namespace
 
 int RunUnzip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -134,7 +157,7 @@ int RunUnzip(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << o.operands[0] << ": " << e.what() << '\n';
         return kExitUnusable;
     }
-    return List(zip, out);
+    return o.list ? List(zip, out) : Extract(zip, o, err);
 }
 
 }  // namespace keplo::tools

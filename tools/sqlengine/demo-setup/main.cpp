@@ -2,9 +2,10 @@
 //
 //   setup.exe /Q /SAPWD="password" /ConfigurationFile="path of the engine configuration file"
 //
-// Reads INSTANCENAME from the configuration file (KEPLO2012 when absent), then starts the
-// keplo-sqlengine found beside this program as a background service with its state in
-// $KEPLO_SQLENGINE_STATE_ROOT/<INSTANCE> (default /var/lib/keplo/<INSTANCE>), answering instance
+// Reads INSTANCENAME from the configuration file (KEPLO2012 when absent), installs the
+// keplo-sqlengine found beside this program into the instance folder
+// $KEPLO_SQLENGINE_STATE_ROOT/<INSTANCE> (default /var/lib/keplo/<INSTANCE>; the package folder is
+// deleted after the installation) and starts it from there as a background service, answering instance
 // look-ups on UDP 127.0.0.1 port $KEPLO_SQLENGINE_SSRP_PORT (default 1434) and TCP on a free port.
 // It returns once the instance is listening (exit 0), or at once when the instance answers already.
 // The administrators of the instance are uid 0 and the user running this setup.
@@ -36,16 +37,26 @@ uint16_t SsrpPort() {
     return port;
 }
 
-// The engine binary ships beside this program; make sure it can be run after an extraction that
-// kept no permission bits.
-std::string EngineBeside() {
+// Copies the engine that ships beside this program into the instance folder (through a temporary
+// name, so a half-copied binary is never run) and returns the installed path; the copy beside this
+// program when that fails. An extraction that kept no permission bits is mended either way.
+std::string InstallEngine(const std::string& instanceFolder) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path engine = self.parent_path() / "keplo-sqlengine";
-    fs::permissions(engine, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
-    return engine.string();
+    const fs::path source = fs::read_symlink("/proc/self/exe", ec).parent_path() / "keplo-sqlengine";
+    const fs::path target = fs::path(instanceFolder) / "keplo-sqlengine";
+    const fs::path temp = fs::path(instanceFolder) / "keplo-sqlengine.new";
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::create_directories(instanceFolder, ec);
+    if (fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec)) {
+        fs::permissions(temp, exec, fs::perm_options::add, ec);
+        fs::rename(temp, target, ec);
+        if (!ec)
+            return target.string();
+    }
+    fs::remove(temp, ec);
+    fs::permissions(source, exec, fs::perm_options::add, ec);
+    return source.string();
 }
 
 }  // namespace
@@ -63,7 +74,6 @@ int main(int argc, char** argv) {
         std::cerr << "setup.exe: " << e.what() << "\n";
         return 1;
     }
-    plan.engineProgram = EngineBeside();
     plan.stateFolder = Env("KEPLO_SQLENGINE_STATE_ROOT", "/var/lib/keplo") + "/" + plan.instance;
     plan.saPassword = args->saPassword;
     plan.ssrpPort = SsrpPort();
@@ -76,6 +86,8 @@ int main(int argc, char** argv) {
         std::cout << "instance " << plan.instance << " is running already\n";
         return 0;
     }
+    plan.engineProgram = InstallEngine(plan.stateFolder);
+    launcher = EngineLauncher(plan);
     const std::string failure = launcher.Start(std::chrono::seconds(20));
     if (!failure.empty()) {
         std::cerr << "setup.exe: " << failure << "\n";

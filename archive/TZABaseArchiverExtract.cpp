@@ -1,0 +1,163 @@
+// Extraction: selection by mask, the engine-wide processing run, and writing one entry to disk.
+#include <algorithm>
+
+#include "archive/ArchiveLock.h"
+#include "archive/EZAException.h"
+#include "archive/TZABaseArchiver.h"
+#include "archive/TZAEntryDecoder.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+
+namespace keplo::archive {
+namespace {
+
+std::string Backslashed(std::string s) {
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+}  // namespace
+
+std::vector<uint8_t>& TZABaseArchiver::ReadBuffer() {
+    if (FReadBuffer.empty())
+        FReadBuffer.resize(TZAEntryDecoder::kChunk);
+    return FReadBuffer;
+}
+
+std::vector<uint8_t>& TZABaseArchiver::OutputBuffer() {
+    if (FOutputBuffer.empty())
+        FOutputBuffer.resize(TZAEntryDecoder::kChunk);
+    return FOutputBuffer;
+}
+
+TZAExtractResult TZABaseArchiver::ExtractFiles(std::string_view fileMask, uint32_t searchAttr,
+                                               std::string_view exclusionMask) {
+    RequireActive();
+    TZADirArray& dir = FDirManager->CDir;
+    dir.ClearTags();
+    TZAArchiveItem rec;
+    const bool single = !Options.Recurse && fileMask.find_first_of("*?") == std::string_view::npos &&
+                        exclusionMask.empty() && searchAttr == kAnyFileAttr;
+    if (single) {
+        if (!FindFirst(fileMask, rec, searchAttr, exclusionMask))
+            return {};
+        dir.MutableItem(rec.Handle.ItemNo).Tagged = true;
+    } else {
+        for (bool found = FindFirst(fileMask, rec, searchAttr, exclusionMask); found; found = FindNext(rec))
+            dir.MutableItem(rec.Handle.ItemNo).Tagged = true;
+    }
+    return ProcessTaggedItems(TZAProcessOperation::poExtract);
+}
+
+TZAExtractResult TZABaseArchiver::ExtractFiles() {
+    RequireActive();
+    TZADirArray& dir = FDirManager->CDir;
+    dir.ClearTags();
+    TZAArchiveItem rec;
+    for (bool found = FindFirst(rec); found; found = FindNext(rec))
+        dir.MutableItem(rec.Handle.ItemNo).Tagged = true;
+    return ProcessTaggedItems(TZAProcessOperation::poExtract);
+}
+
+void TZABaseArchiver::ExtractItemToStream(int index, TZAOutputSink& sink) {
+    RequireActive();
+    std::lock_guard lock(ArchiveLock());
+    if (index < 0 || index >= FDirManager->CDir.Count())
+        Raise(kErrExtractIndex);
+    FProgressCancel = false;
+    TZAEntryDecoder(*this, index, sink).Run();
+}
+
+TZAExtractResult TZABaseArchiver::ProcessTaggedItems(TZAProcessOperation op) {
+    std::lock_guard lock(ArchiveLock());
+    TZADirArray& dir = FDirManager->CDir;
+    TZAExtractResult result;
+    result.Selected = dir.TaggedCount();
+    FProcessedFileNo = 0;
+    FProcessedFileCount = result.Selected;
+    FProgressCancel = false;
+    FProgressEnabled = true;
+    FCurrentOperation = op;
+    bool cancel = false;
+    DoOnOverallProgress(0, op, TZAProgressPhase::ppStart, cancel);
+    FProgressCancel = cancel;
+    for (int i = 0; i < dir.Count() && !FProgressCancel && !result.Aborted; ++i) {
+        if (!dir.Item(i).Tagged)
+            continue;
+        dir.MutableItem(i).Operation = op;
+        const std::string name = Backslashed(dir.Item(i).Name);
+        for (;;) {  // one attempt per retry
+            try {
+                const ItemOutcome outcome = ProcessOneItem(i, op);
+                if (outcome == ItemOutcome::Processed)
+                    ++result.Processed;
+                if (outcome == ItemOutcome::Skipped)
+                    result.Skipped.push_back(name);
+                break;
+            } catch (const EZAException& e) {
+                TZAAction action = TZAAction::fxaIgnore;
+                DoOnProcessFileFailure(name, op, e.NativeError(), e.ErrorCode(), e.what(), action);
+                if (action == TZAAction::fxaRetry)
+                    continue;
+                result.Failed.push_back({i, name, e.NativeError(), e.ErrorCode(), e.what()});
+                result.Aborted = action == TZAAction::fxaAbort;
+                break;
+            }
+        }
+    }
+    if (!FProgressCancel && !result.Aborted) {
+        cancel = false;
+        DoOnOverallProgress(100, op, TZAProgressPhase::ppEnd, cancel);
+    }
+    result.Cancelled = FProgressCancel;
+    FProgressEnabled = false;
+    return result;
+}
+
+TZABaseArchiver::ItemOutcome TZABaseArchiver::ProcessOneItem(int index, TZAProcessOperation op) {
+    const std::string name = Backslashed(FDirManager->CDir.Item(index).Name);
+    bool confirm = true;
+    DoOnConfirmProcessFile(name, op, confirm);
+    if (!confirm)
+        return ItemOutcome::NotConfirmed;
+    if (FCurrentDir.empty())
+        FCurrentDir = platform::Current().GetCurrentDir();
+    std::string dest = BaseDir.empty() ? FCurrentDir : BaseDir;
+    if (dest.empty() || dest.back() != '\\')
+        dest += '\\';
+    FCurrentFileName = name;
+    bool cancel = false;
+    DoOnFileProgress(name, 0, op, TZAProgressPhase::ppStart, cancel);
+    if (cancel) {
+        FProgressCancel = true;
+        return ItemOutcome::Stopped;
+    }
+    const ItemOutcome outcome = ExtractItem(index, name, dest);
+    if (FProgressCancel)
+        return ItemOutcome::Stopped;
+    DoOnFileProgress(name, 100, op, TZAProgressPhase::ppEnd, cancel);
+    if (cancel) {
+        FProgressCancel = true;
+        return ItemOutcome::Stopped;
+    }
+    ++FProcessedFileNo;
+    return outcome;
+}
+
+bool TZABaseArchiver::ReportProgress(uint64_t produced) {
+    FProgress = produced;
+    if (!FProgressEnabled)
+        return true;
+    const double file = std::min(100.0, static_cast<double>(produced) * 100.0 / static_cast<double>(FProgressMax));
+    const double overall =
+        FProcessedFileCount > 0 ? (FProcessedFileNo + file / 100.0) * 100.0 / FProcessedFileCount : 100.0;
+    bool cancel = false;
+    DoOnFileProgress(FCurrentFileName, file, FCurrentOperation, TZAProgressPhase::ppProcess, cancel);
+    if (!cancel)
+        DoOnOverallProgress(overall, FCurrentOperation, TZAProgressPhase::ppProcess, cancel);
+    if (cancel)
+        FProgressCancel = true;
+    return !cancel;
+}
+
+}  // namespace keplo::archive

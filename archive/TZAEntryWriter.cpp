@@ -1,0 +1,43 @@
+#include "archive/TZAEntryWriter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "archive/TZAInflater.h"
+
+namespace keplo::archive {
+
+TZAEntryWriter::TZAEntryWriter(TZAOutputSink& sink, uint64_t declaredSize, bool computeCrc, Hooks hooks)
+    : sink_(sink), declared_(declaredSize), computeCrc_(computeCrc), hooks_(std::move(hooks)) {}
+
+bool TZAEntryWriter::Write(const uint8_t* data, std::size_t n) {
+    const bool overflow = n > declared_ - produced_;
+    if (overflow)
+        n = static_cast<std::size_t>(declared_ - produced_);
+    if (computeCrc_) {
+        for (std::size_t done = 0; done < n;) {
+            const std::size_t piece = std::min<std::size_t>(n - done, 1u << 30);
+            crc_ = static_cast<uint32_t>(crc32(crc_, data + done, static_cast<uInt>(piece)));
+            done += piece;
+        }
+    }
+    if (n > 0 && !Store(data, n))
+        return false;
+    produced_ += n;
+    if (overflow)
+        throw TZAEntryDataError{};
+    return !hooks_.progress || hooks_.progress(produced_);
+}
+
+bool TZAEntryWriter::Store(const uint8_t* data, std::size_t n) {
+    while (n > 0) {
+        const std::size_t stored = sink_.Write(data, n);
+        data += stored, n -= stored;
+        if (n > 0 && !hooks_.diskFull())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace keplo::archive
