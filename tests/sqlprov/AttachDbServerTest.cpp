@@ -41,6 +41,8 @@ class AttachFixture : public ::testing::Test {
   protected:
     AttachFixture() {
         fake.onCall = [this](const test::PlatformCall& c) {
+            if (c.op == "LookupAccountNameOfSid" && accountLookupFails)
+                throw Error("Unable to convert the security identifier", c.args[0], "The parameter is incorrect.");
             if (c.op == "GrantFullControl") {
                 granted.push_back(c.args[1]);
                 grantedOffUiThread |= std::this_thread::get_id() != ui.uiThread;
@@ -68,6 +70,7 @@ class AttachFixture : public ::testing::Test {
     RecordingHost host;
     Names granted;
     bool grantedOffUiThread = false;
+    bool accountLookupFails = false;
     const std::string dataSource = ".\\KEPLO2012";
 };
 
@@ -134,6 +137,13 @@ TEST_F(AttachFixture, AnUnreachableServerAttachesNothing) {
     EXPECT_FALSE(AttachDB(host, root, closed));
     EXPECT_EQ(fake.ProfileValue(root + "\\KeploSystem\\ConStr.ini", "ServerName", "ServerName"), closed);
     EXPECT_EQ(granted.size(), 2u);
+}
+
+TEST_F(AttachFixture, AGrantThatFailsOnTheUiThreadStopsTheWorker) {
+    accountLookupFails = true;
+    EXPECT_FALSE(AttachDB(host, MakeRoot(), dataSource));
+    EXPECT_TRUE(server.catalog().LoginExists("Keplo"));
+    EXPECT_EQ(server.catalog().DatabaseNames(), kSystemDatabases);
 }
 
 TEST_F(AttachFixture, AnUnwritableSettingsFileStopsBeforeTheServerIsTouched) {
