@@ -5,6 +5,7 @@
 
 #include "download/FileStream.h"
 #include "download/FormatKilobytes.h"
+#include "download/PackageLocation.h"
 #include "platform/MessagePump.h"
 
 namespace keplo::download {
@@ -29,6 +30,14 @@ class ScopedPointer {
 };
 
 }  // namespace
+
+TDownloadController::Settings TDownloadController::ForPackage(std::string_view installRoot, bool windows64) {
+    Settings s;
+    const std::string name = PackageName(windows64);
+    s.url = PackageUrl(DownloadHost(), name);
+    s.targetPath = PackageTargetPath(installRoot, name);
+    return s;
+}
 
 TDownloadController::TDownloadController(DownloadView& view, Settings settings)
     : view_(view), settings_(std::move(settings)) {}

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "download/DownloadView.h"
 #include "download/HttpClient.h"
@@ -28,6 +29,10 @@ class TDownloadController {
         /// Makes the transport of each client; the socket transport when empty.
         std::function<std::unique_ptr<Transport>()> transportFactory;
     };
+
+    /// The settings of the setup's own download: the package for the Windows edition, from the
+    /// build's download server, into InstallRoot + "\KeploSystem\".
+    static Settings ForPackage(std::string_view installRoot, bool windows64);
 
     TDownloadController(DownloadView& view, Settings settings);
     TDownloadController(const TDownloadController&) = delete;

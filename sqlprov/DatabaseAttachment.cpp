@@ -3,7 +3,6 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <thread>
 
 #include "sqlprov/AttachCommands.h"
@@ -16,7 +15,7 @@
 namespace keplo::sqlprov {
 namespace {
 
-// The engine needs a moment after a new login before it attaches reliably.
+// The established sequence pauses a second between login creation and the first attachment.
 constexpr auto kPauseAfterLogin = std::chrono::milliseconds(1000);
 
 void RunText(SqlCommand& command, std::string_view text) {
@@ -70,17 +69,11 @@ void GrantAndAttachAll(TAttachDBRecord& r, SqlCommand& command) {
 
 void AttachWorkerBody(TAttachDBRecord& r) {
     try {
-        auto command = std::make_unique<SqlCommand>(IntegratedFragments(r.dataSource));
-        try {
-            GrantAndAttachAll(r, *command);
-            r.b.store(true, std::memory_order_release);
-        } catch (...) {  // the rest of the databases stay unattached; the caller learns it from b
-        }
-        try {
-            command.reset();
-        } catch (...) {
-        }
-    } catch (...) {
+        // The command and its connection are released at the end of this block, before bCompleted.
+        SqlCommand command(IntegratedFragments(r.dataSource));
+        GrantAndAttachAll(r, command);
+        r.b.store(true, std::memory_order_release);
+    } catch (...) {  // the rest of the databases stay unattached; the caller learns it from b
     }
     r.bCompleted.store(true, std::memory_order_release);
 }

@@ -1,6 +1,7 @@
 // Pure rules of the download: progress figures, URL splitting, range texts, package names and paths.
 #include <gtest/gtest.h>
 
+#include "download/DownloadController.h"
 #include "download/FormatKilobytes.h"
 #include "download/HttpError.h"
 #include "download/PackageLocation.h"
@@ -89,6 +90,9 @@ TEST(PackageLocation, NamesUrlAndTarget) {
     EXPECT_EQ(PackageUrl("dl.example.test", "SQL64.zip"), "http://dl.example.test/download/SQL64.zip");
     EXPECT_EQ(PackageTargetPath("D:\\", "SQL32.zip"), "D:\\\\KeploSystem\\SQL32.zip");
     EXPECT_FALSE(DownloadHost().empty());
+    const auto settings = TDownloadController::ForPackage("C:\\Apps", false);
+    EXPECT_EQ(settings.url, "http://" + DownloadHost() + "/download/SQL32.zip");
+    EXPECT_EQ(settings.targetPath, "C:\\Apps\\KeploSystem\\SQL32.zip");
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ class AttachFixture : public ::testing::Test {
   protected:
     AttachFixture() {
         fake.onCall = [this](const test::PlatformCall& c) {
+            if (c.op == "LookupAccountNameOfSid" && accountLookupFails)
+                throw Error("Unable to convert the security identifier", c.args[0], "The parameter is incorrect.");
             if (c.op == "GrantFullControl") {
                 granted.push_back(c.args[1]);
                 grantedOffUiThread |= std::this_thread::get_id() != ui.uiThread;
@@ -68,6 +70,7 @@ class AttachFixture : public ::testing::Test {
     RecordingHost host;
     Names granted;
     bool grantedOffUiThread = false;
+    bool accountLookupFails = false;
     const std::string dataSource = ".\\KEPLO2012";
 };
 
@@ -136,12 +139,41 @@ TEST_F(AttachFixture, AnUnreachableServerAttachesNothing) {
     EXPECT_EQ(granted.size(), 2u);
 }
 
+TEST_F(AttachFixture, AGrantThatFailsOnTheUiThreadStopsTheWorker) {
+    accountLookupFails = true;
+    EXPECT_FALSE(AttachDB(host, MakeRoot(), dataSource));
+    EXPECT_TRUE(server.catalog().LoginExists("Keplo"));
+    EXPECT_EQ(server.catalog().DatabaseNames(), kSystemDatabases);
+}
+
 TEST_F(AttachFixture, AnUnwritableSettingsFileStopsBeforeTheServerIsTouched) {
     const std::string root = MakeRoot();
     fake.unwritableProfiles.insert(root + "\\KeploSystem\\ConStr.ini");
     EXPECT_THROW((void)AttachDB(host, root, dataSource), Error);
     EXPECT_FALSE(server.catalog().LoginExists("Keplo"));
     EXPECT_TRUE(granted.empty());
+}
+
+TEST(HostAttach, RecordsTheServerInTheShippedSettingsFileAndOpensTheFilesToEveryone) {
+    test::TempDir dir;
+    test::StandInServer server;
+    const auto system = dir.path() / "KeploSystem";
+    std::filesystem::create_directories(system / "Data");
+    for (const char* f : {"Keplo.mdf", "Keplo_log.ldf", "KeploConfig.mdf", "KeploConfig_log.ldf"}) {
+        std::ofstream(system / "Data" / f) << "pages";
+        std::filesystem::permissions(system / "Data" / f,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    // The application's own copy, as the payload ships it.
+    std::ofstream(system / "ConStr.ini") << "[Database]\r\nName=Keplo\r\n[ServerName]\r\nServerName=OLD\r\n";
+    RecordingHost host;
+    ASSERT_TRUE(AttachDB(host, dir.str(), ".\\KEPLO2012"));
+    const auto ini = test::ReadAll(system / "ConStr.ini");
+    EXPECT_EQ(std::string(ini.begin(), ini.end()),
+              "[Database]\r\nName=Keplo\r\n[ServerName]\r\nServerName=.\\KEPLO2012\r\n");
+    const auto perms = std::filesystem::status(system / "Data" / "KeploConfig_log.ldf").permissions();
+    EXPECT_NE(perms & std::filesystem::perms::others_write, std::filesystem::perms::none);
+    EXPECT_EQ(server.catalog().DatabaseNames(), WithSystem({"Keplo", "KeploConfig"}));
 }
 
 }  // namespace
