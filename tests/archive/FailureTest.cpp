@@ -334,8 +334,9 @@ TEST_F(Failures, DiskFull) {
     }
 }
 
-// Lengths from the archive that do not fit its data fail the entry instead of reading or writing beyond.
-TEST_F(Failures, LengthsThatDoNotFit) {
+// Lengths that do not fit the data, and checks an entry might try to dodge, fail the entry without reading
+// or writing beyond it.
+TEST_F(Failures, MalformedEntriesFailWithoutOverrun) {
     const struct {
         const char* label;
         std::function<BuildEntry()> make;
@@ -367,6 +368,15 @@ TEST_F(Failures, LengthsThatDoNotFit) {
              auto e = BuildEntry::Stored("c", "short");
              e.compSize = 0x7FFFFFF0;
              e.unCompSize = 0x7FFFFFF0;
+             return e;
+         }},
+        // A version needed from the strong-encryption range does not exempt an entry from the CRC check.
+        {"wrong_crc_high_version",
+         [] {
+             auto e = BuildEntry::Stored("v", "data");
+             e.extractVersion = 0x4114;
+             e.crcOverride = true;
+             e.crc = 1;
              return e;
          }},
         {"more_output_than_declared",
