@@ -128,6 +128,9 @@ TEST_F(DiskWriting, EmptyEntryGetsTimeAndAttributes) {
 }
 
 TEST_F(DiskWriting, UnixModesFromTheArchive) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Unix modes have no meaning for Windows files";
+#endif
     ZipBuilder b;
     for (const auto& [name, attr] :
          {std::pair{"tool", 0x81ED0020u}, std::pair{"private", 0x81800020u}, std::pair{"setuid", 0x8DED0020u}}) {

@@ -129,9 +129,9 @@ TEST_F(ShellTest, FullControlForEveryone) {
     const std::string file = PathIn(dir, "Keplo.mdf");
     WriteText(file, "data");
 #ifdef _WIN32
-    if (test::RunningUnderWine())
-        GTEST_SKIP() << "Wine does not enforce access-control lists, so the grant's effect cannot be observed";
     host.GrantFullControl(host.LookupAccountNameOfSid("S-1-1-0"), file);
+    if (test::RunningUnderWine())
+        GTEST_SKIP() << "Wine keeps no access-control list on files, so the grant's effect cannot be observed";
     EXPECT_TRUE(test::EveryoneHasFullControl(file));
 #else
     std::filesystem::permissions(NativePath(file),

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 /// Files and folders for archive tests: a scratch folder removed at the end, whole-file reads and writes,
 /// and the external archivers that write the fixtures.
 namespace keplo::archive::test {
@@ -18,7 +20,10 @@ class TempDir {
 
     const std::filesystem::path& Path() const { return path_; }
     /// Path of a name inside the folder, as a string.
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    /// UTF-8 in and out, also where the host's narrow paths are not UTF-8 (Windows).
+    std::string operator/(const std::string& name) const {
+        return platform::FromNativePath(path_ / platform::NativePath(name));
+    }
 
   private:
     std::filesystem::path path_;
