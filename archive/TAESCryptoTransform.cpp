@@ -13,7 +13,11 @@ TAESCryptoTransform::TAESCryptoTransform(int keyBits, uint16_t version, uint16_t
 
 TAESCryptoTransform::DerivedKeys TAESCryptoTransform::Derive(const std::string& password) const {
     const std::size_t k = FKeyLengthBytes;
-    const std::vector<uint8_t> bytes = TPBKDF2(password, kIterations, FSaltValue).GetKeyBytes(2 * k + kVerifierSize);
+    std::vector<uint8_t> bytes;
+    if (keySource_)
+        bytes = keySource_(FSaltValue, password).value_or(std::vector<uint8_t>());
+    if (bytes.size() != 2 * k + kVerifierSize)
+        bytes = TPBKDF2(password, kIterations, FSaltValue).GetKeyBytes(2 * k + kVerifierSize);
     DerivedKeys keys;
     keys.encryption.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(k));
     keys.hash.assign(bytes.begin() + static_cast<std::ptrdiff_t>(k),
@@ -50,8 +54,8 @@ bool TAESCryptoTransform::CheckPassword(const std::string& password) {
 }
 
 void TAESCryptoTransform::DecryptBuffer(uint8_t* data, std::size_t n) {
-    FHMAC_Context->Update(data, n);  // the code covers the encrypted bytes
-    FCryptor->CryptCounterMode(data, n);
+    Authenticate(data, n);  // the code covers the encrypted bytes
+    Decrypt(data, n);
 }
 
 bool TAESCryptoTransform::LoadFileStorageEndBlock(const TZAInputStream& stream, uint64_t position) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "archive/TCipher_AES.h"
@@ -27,10 +29,21 @@ class TAESCryptoTransform final : public TZACryptoTransform {
     void LoadFileStorageStartBlock(const TZAInputStream& stream, uint64_t position) override;
     std::size_t GetFileStorageStartBlockSize() const override { return FKeyLengthBytes / 2 + kVerifierSize; }
     bool CheckPassword(const std::string& password) override;
+    /// Authenticate, then decrypt.
     void DecryptBuffer(uint8_t* data, std::size_t n) override;
+    /// The two halves of DecryptBuffer, for running them on different threads: every byte must pass
+    /// Authenticate and Decrypt once each, each half in file order.
+    void Authenticate(const uint8_t* data, std::size_t n) { FHMAC_Context->Update(data, n); }
+    void Decrypt(uint8_t* data, std::size_t n) { FCryptor->CryptCounterMode(data, n); }
     [[nodiscard]] bool LoadFileStorageEndBlock(const TZAInputStream& stream, uint64_t position) override;
     std::size_t GetFileStorageEndBlockSize() const override { return FAuthenticationCodeSize; }
     bool IsDirItemCorrupted() override;
+
+    /// Key material derived elsewhere (ahead of time): returns the 2K+2 bytes for a salt and password, or
+    /// nothing, in which case the transform derives them itself.
+    using KeySource = std::function<std::optional<std::vector<uint8_t>>(const std::vector<uint8_t>& salt,
+                                                                        const std::string& password)>;
+    void SetKeySource(KeySource source) { keySource_ = std::move(source); }
 
     uint16_t Version() const { return FVersion; }
     uint16_t ActualCompressionMethod() const { return FActualCompressionMethod; }
@@ -54,6 +67,7 @@ class TAESCryptoTransform final : public TZACryptoTransform {
     uint16_t FVersion;
     uint16_t FActualCompressionMethod;
     static constexpr std::size_t FAuthenticationCodeSize = 10;
+    KeySource keySource_;
 };
 
 }  // namespace keplo::archive

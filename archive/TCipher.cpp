@@ -1,6 +1,7 @@
 #include "archive/TCipher.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace keplo::archive {
@@ -29,14 +30,21 @@ void TCipher::ResetCounterMode() {
 }
 
 void TCipher::FillKeyStream(uint8_t* out, std::size_t blocks) {
-    for (std::size_t b = 0; b < blocks; ++b) {
-        uint8_t* block = out + b * kBlockSize;
-        const uint64_t c = ++counter_;
-        for (int i = 0; i < 8; ++i)
-            block[i] = static_cast<uint8_t>(c >> (8 * i));
-        std::memset(block + 8, 0, 8);
+    if (counters_.size() < blocks * kBlockSize)
+        counters_.assign(std::max(blocks, std::size_t{1}) * kBlockSize, 0);
+    uint8_t* block = counters_.data();
+    uint64_t c = counter_;  // a local: stores through the byte pointer could otherwise alias the member
+    for (std::size_t b = 0; b < blocks; ++b, block += kBlockSize) {
+        ++c;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(block, &c, 8);
+        } else {
+            for (int i = 0; i < 8; ++i)
+                block[i] = static_cast<uint8_t>(c >> (8 * i));
+        }
     }
-    EncryptBlocks(out, out, blocks);
+    counter_ = c;
+    EncryptBlocks(counters_.data(), out, blocks);
 }
 
 void TCipher::CryptCounterMode(uint8_t* data, std::size_t n) {

@@ -33,7 +33,8 @@ class TCipher {
     uint64_t counter_ = 0;
     std::array<uint8_t, kBlockSize> ctrMode_EncryptionBlock{};
     std::size_t ctrMode_Position = kBlockSize;
-    std::vector<uint8_t> keyStream_;  // scratch for whole-block runs
+    std::vector<uint8_t> counters_;   // counter blocks of a run; their upper halves stay zero
+    std::vector<uint8_t> keyStream_;  // the run's key stream
 };
 
 }  // namespace keplo::archive

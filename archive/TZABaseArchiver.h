@@ -17,6 +17,7 @@
 namespace keplo::archive {
 
 class TZAEntryDecoder;
+class TZAKeyPrefetcher;
 
 /// The archive component's reading side: opens a ZIP archive, keeps its directory, selects entries by
 /// mask and extracts them. Event handlers are optional; without one each dispatcher applies its default,
@@ -133,6 +134,7 @@ class TZABaseArchiver {
     void PrepareSearch(TZAArchiveItem& rec, std::string_view mask, uint32_t attr, std::string_view exclusion) const;
 
     TZAExtractResult ProcessTaggedItems(TZAProcessOperation op);
+    std::unique_ptr<TZAKeyPrefetcher> StartKeyPrefetch();
     enum class ItemOutcome { Processed, NotConfirmed, Skipped, Stopped };
     ItemOutcome ProcessOneItem(int index, TZAProcessOperation op);
     ItemOutcome ExtractItem(int index, const std::string& name, const std::string& destDir);
@@ -159,6 +161,7 @@ class TZABaseArchiver {
     std::string FCurrentDir;
     std::string FCurrentFileName;
     TZAProcessOperation FCurrentOperation = TZAProcessOperation::poExtract;
+    TZAKeyPrefetcher* FKeyPrefetcher = nullptr;  ///< derives AES keys ahead during a run
     // Chunk buffers of the decoder, kept between entries.
     std::vector<uint8_t> FReadBuffer, FOutputBuffer;
 };

@@ -5,6 +5,7 @@
 #include "archive/EZAException.h"
 #include "archive/TZABaseArchiver.h"
 #include "archive/TZAEntryDecoder.h"
+#include "archive/TZAKeyPrefetcher.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
@@ -71,6 +72,12 @@ void TZABaseArchiver::ExtractItemToStream(int index, TZAOutputSink& sink) {
 TZAExtractResult TZABaseArchiver::ProcessTaggedItems(TZAProcessOperation op) {
     std::lock_guard lock(ArchiveLock());
     TZADirArray& dir = FDirManager->CDir;
+    const std::unique_ptr<TZAKeyPrefetcher> keysAhead = StartKeyPrefetch();
+    FKeyPrefetcher = keysAhead.get();
+    struct Detach {
+        TZAKeyPrefetcher*& p;
+        ~Detach() { p = nullptr; }
+    } detach{FKeyPrefetcher};
     TZAExtractResult result;
     result.Selected = dir.TaggedCount();
     FProcessedFileNo = 0;
@@ -112,6 +119,24 @@ TZAExtractResult TZABaseArchiver::ProcessTaggedItems(TZAProcessOperation op) {
     result.Cancelled = FProgressCancel;
     FProgressEnabled = false;
     return result;
+}
+
+std::unique_ptr<TZAKeyPrefetcher> TZABaseArchiver::StartKeyPrefetch() {
+    const TZADirArray& dir = FDirManager->CDir;
+    std::vector<TZAKeyPrefetcher::Job> jobs;
+    for (int i = 0; i < dir.Count(); ++i) {
+        const TDirItem& item = dir.Item(i);
+        if (!item.Tagged || !item.IsAes())
+            continue;
+        const std::size_t k = item.ZAEncryptionAlgorithm == TZACryptoAlgorithm::caAES_128   ? 16
+                              : item.ZAEncryptionAlgorithm == TZACryptoAlgorithm::caAES_192 ? 24
+                                                                                            : 32;
+        jobs.push_back({i, item.LocalHeaderOffset(), k});
+    }
+    // One entry gains nothing from a helper thread.
+    if (jobs.size() < 2)
+        return nullptr;
+    return std::make_unique<TZAKeyPrefetcher>(*FStream, std::move(jobs), FPassword);
 }
 
 TZABaseArchiver::ItemOutcome TZABaseArchiver::ProcessOneItem(int index, TZAProcessOperation op) {

@@ -16,7 +16,9 @@ void TZADirArray::SetCount(int count) {
     if (count > AllocItemCount) {
         AllocBy = std::min(AllocBy * 2, MaxAllocBy);
         AllocItemCount = std::max(count, AllocItemCount + AllocBy);
-        FItems.reserve(static_cast<std::size_t>(AllocItemCount));
+        // The vector itself grows geometrically: steps capped at MaxAllocBy would copy the whole list
+        // again every 10,000 entries.
+        FItems.reserve(std::max(static_cast<std::size_t>(AllocItemCount), FItems.capacity() * 2));
     }
     FItems.resize(static_cast<std::size_t>(count));
     while (FItemNamesList.Count() < count)

@@ -1,7 +1,10 @@
 #include "archive/TZAEntryDecoder.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include "archive/CodePages.h"
@@ -10,6 +13,7 @@
 #include "archive/TZABaseArchiver.h"
 #include "archive/TZAChunkQueue.h"
 #include "archive/TZAInflater.h"
+#include "archive/TZAKeyPrefetcher.h"
 #include "archive/TZAPkzipClassicTransform.h"
 
 namespace keplo::archive {
@@ -62,7 +66,7 @@ class ProducerThread {
 }  // namespace
 
 TZAEntryDecoder::TZAEntryDecoder(TZABaseArchiver& arc, int index, TZAOutputSink& sink)
-    : arc_(arc), item_(arc.DirItem(index)), sink_(sink) {}
+    : arc_(arc), index_(index), item_(arc.DirItem(index)), sink_(sink) {}
 
 TZAEntryDecoder::~TZAEntryDecoder() = default;
 
@@ -70,7 +74,13 @@ void TZAEntryDecoder::Prepare() {
     const TZAInputStream& stream = *arc_.FStream;
     const uint64_t offset = item_.LocalHeaderOffset();
     if (item_.IsAes()) {
-        transform_ = std::make_unique<TAESCryptoTransform>(KeyBits(item_.ZAEncryptionAlgorithm), 2, 0);
+        auto aes = std::make_unique<TAESCryptoTransform>(KeyBits(item_.ZAEncryptionAlgorithm), 2, 0);
+        if (TZAKeyPrefetcher* ahead = arc_.FKeyPrefetcher) {
+            aes->SetKeySource([ahead, index = index_](const std::vector<uint8_t>& salt, const std::string& password) {
+                return ahead->Take(index, salt, password);
+            });
+        }
+        transform_ = std::move(aes);
         transform_->Initialize(TCryptoTransformMode::Decryption);
         transform_->GenerateKey(arc_.Password());
     }
@@ -120,8 +130,9 @@ void TZAEntryDecoder::Decode() {
             return;
         readPos_ = dataStart_ + transform_->GetFileStorageStartBlockSize();
     }
-    TZAEntryWriter writer(sink_, declared_, !item_.IsAes(), WriterHooks());
-    if (remaining_ >= kPipelineThreshold)
+    const bool pipelined = remaining_ >= kPipelineThreshold;
+    TZAEntryWriter writer(sink_, declared_, !item_.IsAes() && !pipelined, WriterHooks());
+    if (pipelined)
         DecodePipelined(writer);
     else
         DecodeInline(writer);
@@ -158,7 +169,9 @@ std::size_t TZAEntryDecoder::ReadRaw(uint8_t* buf, std::size_t cap) {
         return 0;
     if (arc_.FStream->ReadAt(readPos_, buf, n) != n)
         throw TZAEntryDataError{};  // the archive ends inside the entry
-    if (transform_)
+    if (splitAes_)
+        splitAes_->Authenticate(buf, n);
+    else if (transform_)
         transform_->DecryptBuffer(buf, n);
     readPos_ += n;
     remaining_ -= n;
@@ -192,48 +205,68 @@ void TZAEntryDecoder::DecodeInline(TZAEntryWriter& writer) {
 
 void TZAEntryDecoder::DecodePipelined(TZAEntryWriter& writer) {
     TZAChunkQueue queue(kPipelineSlots, kChunk);
-    const bool inflateOnHelper = item_.CompressionMethod == kDeflate && !transform_;
-    if (inflateOnHelper) {
-        // Nothing to decrypt: the helper reads and inflates, this thread checks and writes.
-        std::vector<uint8_t>& in = arc_.ReadBuffer();
-        TZAInflater inflater([&] { return std::span<const uint8_t>(in.data(), ReadRaw(in.data(), in.size())); });
-        ProducerThread helper(queue, [&](uint8_t* buf, std::size_t cap) { return inflater.Next(buf, cap); });
-        while (TZAChunkQueue::Slot* slot = queue.PopFull()) {
-            const bool go = writer.Write(slot->data.data(), slot->size);
-            queue.Release(slot);
-            if (!go)
-                return void(cancelled_ = true);
-        }
-        return;
+    const bool deflate = item_.CompressionMethod == kDeflate;
+    // Nearly incompressible AES data: authenticating is the costly half, decrypting and writing the other.
+    const bool compressible = deflate && declared_ / 3 >= remaining_ / 2;
+    if (item_.IsAes() && !compressible)
+        return DecodeAesPipelined(writer, queue);
+
+    // Otherwise the helper produces the bytes to write (read, decrypt, inflate, CRC); this thread writes.
+    crcOnHelper_ = !item_.IsAes();
+    std::vector<uint8_t>& in = arc_.ReadBuffer();
+    std::optional<TZAInflater> inflater;
+    if (deflate)
+        inflater.emplace([&] { return std::span<const uint8_t>(in.data(), ReadRaw(in.data(), in.size())); });
+    ProducerThread helper(queue, [&](uint8_t* buf, std::size_t cap) {
+        const std::size_t n = inflater ? inflater->Next(buf, cap) : ReadRaw(buf, cap);
+        if (crcOnHelper_)
+            helperCrc_ = static_cast<uint32_t>(crc32(helperCrc_, buf, static_cast<uInt>(n)));
+        if (n == 0 && inflater)
+            DrainRaw();
+        return n;
+    });
+    WriteSlots(queue, writer);
+}
+
+void TZAEntryDecoder::WriteSlots(TZAChunkQueue& queue, TZAEntryWriter& writer) {
+    while (TZAChunkQueue::Slot* slot = queue.PopFull()) {
+        const bool go = writer.Write(slot->data.data(), slot->size);
+        queue.Release(slot);
+        if (!go)
+            return void(cancelled_ = true);
     }
-    // The helper reads and decrypts; this thread inflates, checks and writes.
+}
+
+// The helper reads and authenticates (the costly half); this thread decrypts, inflates, checks and writes.
+void TZAEntryDecoder::DecodeAesPipelined(TZAEntryWriter& writer, TZAChunkQueue& queue) {
+    splitAes_ = static_cast<TAESCryptoTransform*>(transform_.get());
     ProducerThread helper(queue, [this](uint8_t* buf, std::size_t cap) { return ReadRaw(buf, cap); });
-    if (item_.CompressionMethod == kStored) {
-        while (TZAChunkQueue::Slot* slot = queue.PopFull()) {
-            const bool go = writer.Write(slot->data.data(), slot->size);
-            queue.Release(slot);
-            if (!go)
-                return void(cancelled_ = true);
-        }
-        return;
-    }
     TZAChunkQueue::Slot* current = nullptr;
-    TZAInflater inflater([&]() -> std::span<const uint8_t> {
+    auto next = [&]() -> std::span<const uint8_t> {
         if (current)
             queue.Release(std::exchange(current, nullptr));
         current = queue.PopFull();
-        return current ? std::span<const uint8_t>(current->data.data(), current->size) : std::span<const uint8_t>();
-    });
-    std::vector<uint8_t>& out = arc_.OutputBuffer();
-    while (const std::size_t n = inflater.Next(out.data(), out.size())) {
-        if (!writer.Write(out.data(), n)) {
-            if (current)
-                queue.Release(current);
-            return void(cancelled_ = true);
-        }
+        if (!current)
+            return {};
+        splitAes_->Decrypt(current->data.data(), current->size);
+        return {current->data.data(), current->size};
+    };
+    const auto release = [&] {
+        if (current)
+            queue.Release(std::exchange(current, nullptr));
+    };
+    if (item_.CompressionMethod == kStored) {
+        for (auto piece = next(); !piece.empty(); piece = next())
+            if (!writer.Write(piece.data(), piece.size()))
+                return release(), void(cancelled_ = true);
+        return release();
     }
-    if (current)
-        queue.Release(current);
+    TZAInflater inflater(next);
+    std::vector<uint8_t>& out = arc_.OutputBuffer();
+    while (const std::size_t n = inflater.Next(out.data(), out.size()))
+        if (!writer.Write(out.data(), n))
+            return release(), void(cancelled_ = true);
+    release();
     while (TZAChunkQueue::Slot* slot = queue.PopFull())
         queue.Release(slot);  // let the helper finish the code
 }
@@ -242,7 +275,7 @@ bool TZAEntryDecoder::IntegrityHolds(const TZAEntryWriter& writer) {
     if (writer.Produced() != declared_)
         return false;
     if (!item_.IsAes())
-        return writer.Crc() == item_.CentralDir.crc32;
+        return (crcOnHelper_ ? helperCrc_ : writer.Crc()) == item_.CentralDir.crc32;
     if (!transform_->LoadFileStorageEndBlock(*arc_.FStream, readPos_))
         return false;
     return !transform_->IsDirItemCorrupted();

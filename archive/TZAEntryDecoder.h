@@ -38,17 +38,23 @@ class TZAEntryDecoder {
     void DecodePipelined(TZAEntryWriter& writer);
     void DrainRaw();
     std::size_t ReadRaw(uint8_t* buf, std::size_t cap);
+    void DecodeAesPipelined(TZAEntryWriter& writer, class TZAChunkQueue& queue);
+    void WriteSlots(TZAChunkQueue& queue, TZAEntryWriter& writer);
     [[nodiscard]] bool IntegrityHolds(const TZAEntryWriter& writer);
     TZAEntryWriter::Hooks WriterHooks();
 
     TZABaseArchiver& arc_;
+    const int index_;
     const TDirItem& item_;
     TZAOutputSink& sink_;
     std::unique_ptr<TZACryptoTransform> transform_;
-    uint64_t dataStart_ = 0;  // first byte after the local header
-    uint64_t readPos_ = 0;    // next byte of entry data to read
-    uint64_t remaining_ = 0;  // data bytes still to read (encryption overhead excluded)
-    uint64_t declared_ = 0;   // uncompressed size
+    uint64_t dataStart_ = 0;                         // first byte after the local header
+    uint64_t readPos_ = 0;                           // next byte of entry data to read
+    uint64_t remaining_ = 0;                         // data bytes still to read (encryption overhead excluded)
+    uint64_t declared_ = 0;                          // uncompressed size
+    class TAESCryptoTransform* splitAes_ = nullptr;  // set: ReadRaw only authenticates, the consumer decrypts
+    bool crcOnHelper_ = false;                       // the helper thread keeps the CRC-32 in helperCrc_
+    uint32_t helperCrc_ = 0;
     bool failed_ = false;
     bool cancelled_ = false;
 };

@@ -20,7 +20,17 @@ class TZAOutputSink {
 class TZAFileSink final : public TZAOutputSink {
   public:
     explicit TZAFileSink(platform::File& file) : file_(file) {}
-    std::size_t Write(const uint8_t* data, std::size_t n) override { return file_.Write(data, n); }
+    std::size_t Write(const uint8_t* data, std::size_t n) override {
+        std::size_t done = 0;
+        while (done < n) {
+            const std::size_t piece = std::min<std::size_t>(n - done, 32768);
+            const std::size_t w = file_.Write(data + done, piece);
+            done += w;
+            if (w < piece)
+                break;
+        }
+        return done;
+    }
 
   private:
     platform::File& file_;

@@ -7,8 +7,11 @@ namespace keplo::archive {
 TZAStringHash::TZAStringHash(std::size_t bucketCount) : buckets_(std::max<std::size_t>(bucketCount, 1), -1) {}
 
 uint32_t TZAStringHash::HashOf(std::string_view key) {
-    uint32_t h = 0;
-    auto mix = [&h](uint32_t unit) { h = ((h << 2) | (h >> 30)) ^ unit; };
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint32_t unit) {
+        h = (h ^ (unit & 0xFF)) * 16777619u;
+        h = (h ^ (unit >> 8)) * 16777619u;
+    };
     // Walk the UTF-8 text as UTF-16 code units without building the converted string.
     for (std::size_t i = 0; i < key.size();) {
         const auto b = static_cast<unsigned char>(key[i]);

@@ -7,9 +7,10 @@
 
 namespace keplo::archive {
 
-/// Chained hash table from string to position. The hash runs over the key's UTF-16 code units: h starts
-/// at 0 and becomes (h rotated left by 2) XOR unit for each unit; the bucket is h modulo the bucket count.
-/// New items go to the head of their chain, so a lookup finds the latest addition of a key first.
+/// Chained hash table from string to position. The hash runs over the key's UTF-16 code units (FNV-1a);
+/// the bucket is the hash modulo the bucket count. A rotate-and-XOR hash would be cheaper but gathers
+/// names that differ only in a few digits into a few buckets, which makes lookups in large archives
+/// quadratic. New items go to the head of their chain, so a lookup finds the latest addition of a key first.
 class TZAStringHash {
   public:
     explicit TZAStringHash(std::size_t bucketCount);

@@ -129,7 +129,7 @@ TEST_F(DiskWriting, EmptyEntryGetsTimeAndAttributes) {
 
 TEST_F(DiskWriting, UnixModesFromTheArchive) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Unix modes have no meaning for Windows files";
+    GTEST_SKIP() << "Windows files carry attributes, not modes";
 #endif
     ZipBuilder b;
     for (const auto& [name, attr] :

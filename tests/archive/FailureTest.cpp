@@ -140,6 +140,7 @@ TEST_F(Failures, LocalHeaderPastTheEndLeavesTheCall) {
 }
 
 TEST_F(Failures, WrongPasswordSkipsEncryptedEntries) {
+    KEPLO_REQUIRE_ARCHIVERS();
     OpenGenerated({{"Data/a.txt", "alpha"}, {"b.txt", "beta"}}, "7zz a -tzip -mem=AES256 -ppw ../fixture.zip .");
     zip.SetPassword("wrong");
     RecordingPrompter prompter;  // answers Cancel
@@ -153,6 +154,7 @@ TEST_F(Failures, WrongPasswordSkipsEncryptedEntries) {
 }
 
 TEST_F(Failures, PasswordGivenAtThePromptStaysInForce) {
+    KEPLO_REQUIRE_ARCHIVERS();
     OpenGenerated({{"a.txt", "alpha"}, {"b.txt", "beta"}}, "zip -q -P pw ../fixture.zip a.txt b.txt");
     RecordingPrompter prompter;
     prompter.password = "pw";  // empty password: traditional entries always ask
@@ -164,6 +166,7 @@ TEST_F(Failures, PasswordGivenAtThePromptStaysInForce) {
 }
 
 TEST_F(Failures, SuppressedPasswordEventFailsTheEntry) {
+    KEPLO_REQUIRE_ARCHIVERS();
     OpenGenerated({{"a.txt", std::string(100, 'a')}}, "7zz a -tzip -mem=AES256 -ppw ../fixture.zip .");
     zip.SetPassword("wrong");
     zip.SuppressPasswordEvent = true;
@@ -187,6 +190,7 @@ std::size_t Find(const Bytes& file, const std::string& sig) {
 }
 
 TEST_F(Failures, AuthenticationCodeDecidesForAesEntries) {
+    KEPLO_REQUIRE_ARCHIVERS();
     std::string content(3000, '\0');
     for (std::size_t i = 0; i < content.size(); ++i)
         content[i] = static_cast<char>((i * 2654435761u) >> 13);

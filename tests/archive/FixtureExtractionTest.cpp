@@ -25,6 +25,7 @@ void PrintTo(const Writer& w, std::ostream* os) {
 class FixtureExtraction : public ::testing::TestWithParam<Writer> {};
 
 TEST_P(FixtureExtraction, ExtractsTheSourceTree) {
+    KEPLO_REQUIRE_ARCHIVERS();
     const Writer& w = GetParam();
     TempDir dir;
     const auto files = PayloadLikeFiles();
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 // bsdtar writes AE-2 for its smallest entries and AE-1 (with a CRC) for the rest, both with data
 // descriptors: the table above then covers both vendor versions.
 TEST(FixtureExtraction, BsdtarWritesBothAesVersions) {
+    KEPLO_REQUIRE_ARCHIVERS();
     TempDir dir;
     WriteTree(dir / "src", PayloadLikeFiles());
     ASSERT_EQ(RunIn(dir / "src", "bsdtar --format zip --options zip:encryption=aes256 --passphrase pw -cf ../f.zip ."),
@@ -81,6 +83,7 @@ TEST(FixtureExtraction, BsdtarWritesBothAesVersions) {
 }
 
 TEST(FixtureExtraction, Deflate64EntriesFailWithTheirOwnError) {
+    KEPLO_REQUIRE_ARCHIVERS();
     TempDir dir;
     WriteFile(dir / "src/a.txt", std::string(5000, 'a'));
     WriteFile(dir / "src/b.txt", std::string(5000, 'b'));

@@ -74,6 +74,7 @@ TEST(NameDecoding, RecoveryScanSkipsTheUtf8Test) {
 
 // Names as independent writers store them: 7-Zip sets the UTF-8 flag, Info-ZIP stores UTF-8 without it.
 TEST(NameDecoding, NamesFromRealWriters) {
+    KEPLO_REQUIRE_ARCHIVERS();
     TempDir dir;
     WriteFile(dir / ("src/" + kPersianUtf8), "x");
     ASSERT_EQ(RunIn(dir / "src", "7zz a -tzip ../seven.zip ."), 0);

@@ -80,6 +80,7 @@ TEST_F(Safety, UnsafeNamesFailTheirEntryAndWriteNothingOutside) {
 }
 
 TEST_F(Safety, LinkEntriesBecomeRegularFiles) {
+    KEPLO_REQUIRE_ARCHIVERS();
     fs::create_directories(dir / "src");
     // The host's shell makes the link, also for a Windows build under Wine.
     ASSERT_EQ(RunIn(dir / "src", "ln -s /etc/hostname link && bsdtar --format zip -cf ../fixture.zip link && rm link"),

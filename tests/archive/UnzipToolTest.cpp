@@ -26,6 +26,7 @@ int CountLines(const std::string& s) {
 }
 
 TEST(UnzipTool, ExitStatuses) {
+    KEPLO_REQUIRE_ARCHIVERS();
     TempDir dir;
     WriteFile(dir / "src/a.txt", "alpha");
     WriteFile(dir / "src/Data/b.txt", "beta");

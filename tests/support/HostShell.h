@@ -13,6 +13,24 @@
 
 namespace keplo::test {
 
+#ifdef _WIN32
+/// Wine's mapping of a DOS path to the host's, or nullptr when not running under Wine.
+inline auto WineUnixFileName() {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    return reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+#endif
+
+/// The host's shell can be reached: always on POSIX, under Wine from a Windows build.
+inline bool HostShellAvailable() {
+#ifdef _WIN32
+    return WineUnixFileName() && ::GetFileAttributesW(L"Z:\\bin\\sh") != INVALID_FILE_ATTRIBUTES;
+#else
+    return true;
+#endif
+}
+
 /// Runs a shell command line (POSIX sh syntax, as fixture writers such as 7zz, bsdtar and zip are called)
 /// in `dir` with its output discarded, and returns its exit status (-1 when it cannot be run). A Windows
 /// test process runs it with the host's /bin/sh, which is there only under Wine: the fixture writers are
@@ -32,9 +50,7 @@ inline int RunHostShell(const std::string& dir, const std::string& command) {
     // reports its exit status: the shell leaves its status in a file, renamed into place when complete.
     // The script itself goes in a file too, since a command line reaches the host in its locale and would
     // mangle non-ASCII names. Both live in the temporary folder, not in `dir`, which a writer may archive.
-    using UnixName = char*(__cdecl*)(const wchar_t*);
-    const auto unixName = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    const auto unixName = WineUnixFileName();
     const auto hostPath = [&](const std::string& dosPath) {
         char* p = unixName ? unixName(text::Utf8ToWide(dosPath).c_str()) : nullptr;
         std::string out = p ? p : "";

@@ -21,12 +21,17 @@ std::vector<TreeFile> PayloadLikeFiles() {
     std::string db;
     for (int i = 0; db.size() < 2'600'000; ++i)
         db += "PAGE " + std::to_string(i) + " row|Keplo|" + std::to_string(i * 7919 % 100003) + ";\n";
+    // Hex digits: compresses to about half, so even the compressed data is large enough to be pipelined.
+    std::vector<uint8_t> hex = random(5 * 1024 * 1024);
+    for (auto& b : hex)
+        b = static_cast<uint8_t>("0123456789abcdef"[b & 15]);
     const std::string persian = "Reports/\xDA\xAF\xD8\xB2\xD8\xA7\xD8\xB1\xD8\xB4.fr3";
     const int64_t t = 1700000000;
     return {
         {"ConStr.ini", {'[', 'S', ']', '\r', '\n'}, t, 0644},
         {"empty.dat", {}, t + 2, 0644},
         {"Data/Keplo.mdf", std::vector<uint8_t>(db.begin(), db.end()), t + 4, 0644},
+        {"Data/Keplo_log.ldf", hex, t + 14, 0644},
         {"Tools/big.bin", random(3 * 1024 * 1024 + 7), t + 6, 0644},
         {"Tools/odd.bin", random(1000003), t + 8, 0644},
         {"Tools/run.sh", {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'}, t + 10, 0755},

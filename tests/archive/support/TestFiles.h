@@ -6,9 +6,17 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "tests/support/HostShell.h"
 
 /// Files and folders for archive tests: a scratch folder removed at the end, whole-file reads and writes,
 /// and the external archivers that write the fixtures.
+/// The fixture archivers (7zz, bsdtar, zip) are host programs of Linux; a Windows build reaches them only
+/// under Wine (RunHostShell), and elsewhere the tests that need them are skipped. Use at the top of a test body.
+#define KEPLO_REQUIRE_ARCHIVERS()            \
+    if (keplo::test::HostShellAvailable()) { \
+    } else                                   \
+        GTEST_SKIP() << "the fixture archivers are host programs, reachable only on Linux or under Wine"
+
 namespace keplo::archive::test {
 
 class TempDir {
