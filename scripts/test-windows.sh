@@ -36,8 +36,10 @@ if [ ! -f "$WINEPREFIX/.keplo-prepared" ]; then
   touch "$WINEPREFIX/.keplo-prepared"
 fi
 
-# One server for the whole run, and the prefix's services started now with no terminal attached: test
-# processes that start them would otherwise hand them ctest's output pipes and keep them open.
+# One server for the whole run (after stopping one an interrupted run may have left on this prefix), and
+# the prefix's services started now with no terminal attached: test processes that started them would
+# hand them ctest's output pipes and keep those open.
+stop_wineserver
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
 

@@ -41,21 +41,21 @@ TEST_P(ProfileWriterTable, EditsOnlyTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ProfileWriterTable,
-    ::testing::Values(
-        ProfileCase{"newFile", std::nullopt, "ServerName", "ServerName", ".\\Keplo2012",
-                    "[ServerName]\r\nServerName=.\\Keplo2012\r\n"},
-        ProfileCase{"newSectionAtTheEnd", "[Other]\r\na=1\r\n", "ServerName", "ServerName", "srv",
-                    "[Other]\r\na=1\r\n[ServerName]\r\nServerName=srv\r\n"},
-        ProfileCase{"replaceInPlace",
-                    "[Other]\r\na=1\r\n[ServerName]\r\nServerName=old\r\nUser=sa\r\n[Tail]\r\nb=2\r\n",
-                    "ServerName", "ServerName", "new",
-                    "[Other]\r\na=1\r\n[ServerName]\r\nServerName=new\r\nUser=sa\r\n[Tail]\r\nb=2\r\n"},
-        ProfileCase{"newKeyAfterTheSectionsLastEntry", "[ServerName]\r\nUser=sa\r\n[Tail]\r\nb=2\r\n", "ServerName",
-                    "ServerName", "srv", "[ServerName]\r\nUser=sa\r\nServerName=srv\r\n[Tail]\r\nb=2\r\n"},
-        ProfileCase{"namesIgnoreCase", "[servername]\r\nSERVERNAME=old\r\n", "ServerName", "ServerName", "srv",
-                    "[servername]\r\nSERVERNAME=srv\r\n"},
-        ProfileCase{"sameNameInAnotherSectionUntouched", "[A]\r\nServerName=keep\r\n", "ServerName", "ServerName",
-                    "srv", "[A]\r\nServerName=keep\r\n[ServerName]\r\nServerName=srv\r\n"}),
+    ::testing::Values(ProfileCase{"newFile", std::nullopt, "ServerName", "ServerName", ".\\Keplo2012",
+                                  "[ServerName]\r\nServerName=.\\Keplo2012\r\n"},
+                      ProfileCase{"newSectionAtTheEnd", "[Other]\r\na=1\r\n", "ServerName", "ServerName", "srv",
+                                  "[Other]\r\na=1\r\n[ServerName]\r\nServerName=srv\r\n"},
+                      ProfileCase{"replaceInPlace",
+                                  "[Other]\r\na=1\r\n[ServerName]\r\nServerName=old\r\nUser=sa\r\n[Tail]\r\nb=2\r\n",
+                                  "ServerName", "ServerName", "new",
+                                  "[Other]\r\na=1\r\n[ServerName]\r\nServerName=new\r\nUser=sa\r\n[Tail]\r\nb=2\r\n"},
+                      ProfileCase{"newKeyAfterTheSectionsLastEntry", "[ServerName]\r\nUser=sa\r\n[Tail]\r\nb=2\r\n",
+                                  "ServerName", "ServerName", "srv",
+                                  "[ServerName]\r\nUser=sa\r\nServerName=srv\r\n[Tail]\r\nb=2\r\n"},
+                      ProfileCase{"namesIgnoreCase", "[servername]\r\nSERVERNAME=old\r\n", "ServerName", "ServerName",
+                                  "srv", "[servername]\r\nSERVERNAME=srv\r\n"},
+                      ProfileCase{"sameNameInAnotherSectionUntouched", "[A]\r\nServerName=keep\r\n", "ServerName",
+                                  "ServerName", "srv", "[A]\r\nServerName=keep\r\n[ServerName]\r\nServerName=srv\r\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 #ifndef _WIN32
