@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "download/HttpError.h"
-#include "download/RangeSpec.h"
+#include "download/ByteRanges.h"
 #include "download/Url.h"
 #include "platform/Socket.h"
 
@@ -236,7 +236,7 @@ void THttpClient::Answer(OutputStream* target) {
 // Refuses an answer that does not fit the request before a byte is written, and places a whole-file
 // answer to a range request at the file's start.
 void THttpClient::PrepareTarget(OutputStream& target) const {
-    const RangeSpec asked = FirstRange(request_.Range);
+    const ByteRange asked = FirstRange(request_.Range);
     if (asked.start < 0)
         return;
     const HttpResponse& r = response_;

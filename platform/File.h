@@ -60,6 +60,8 @@ class File {
   private:
 #ifdef _WIN32
     void* handle_ = nullptr;
+    // Every transfer names its offset, so reads at an offset never disturb this position.
+    int64_t position_ = 0;
 #else
     int fd_ = -1;
 #endif

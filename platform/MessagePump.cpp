@@ -1,55 +1,21 @@
 #include "platform/MessagePump.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string_view>
-#include <thread>
 
+#include "platform/DefaultUiDispatcher.h"
 #include "platform/Platform.h"
 
 namespace keplo::platform {
 namespace {
 
-// Without a GUI there are no messages: waiting sleeps until woken or timed out, and calls run inline.
-class SleepingDispatcher final : public UiDispatcher {
-  public:
-    void ProcessMessages(int maxWaitMs) override {
-        if (maxWaitMs <= 0)
-            return;
-        std::unique_lock lock(mutex_);
-        cv_.wait_for(lock, std::chrono::milliseconds(maxWaitMs), [this] { return woken_; });
-        woken_ = false;
-    }
-    void InvokeBlocking(const std::function<void()>& fn) override {
-        std::lock_guard lock(invokeMutex_);
-        fn();
-    }
-    void Wake() override {
-        {
-            std::lock_guard lock(mutex_);
-            woken_ = true;
-        }
-        cv_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::mutex invokeMutex_;
-    std::condition_variable cv_;
-    bool woken_ = false;
-};
-
-// Never destroyed: threads that reap programs may still wake it while the process exits.
-SleepingDispatcher& g_default = *new SleepingDispatcher;
 std::atomic<UiDispatcher*> g_dispatcher{nullptr};
 
 }  // namespace
 
 UiDispatcher& Ui() {
     UiDispatcher* d = g_dispatcher.load();
-    return d ? *d : g_default;
+    return d ? *d : DefaultUiDispatcher();
 }
 
 UiDispatcher* SetUiDispatcher(UiDispatcher* dispatcher) {

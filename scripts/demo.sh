@@ -21,6 +21,12 @@ run=()
 if [ "$(id -u)" -ne 0 ]; then run=(sudo --preserve-env=DISPLAY,XAUTHORITY,XDG_RUNTIME_DIR); fi
 "${run[@]}" mkdir -p /opt
 
+# A private runtime folder (the single-instance lock lives there) when the session has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=/tmp/keplo-runtime-$(id -u)
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done

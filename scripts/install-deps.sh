@@ -24,6 +24,8 @@ packages=(
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   # Windows cross build and its test runner
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  # Wine's bcrypt runs AES on GnuTLS (only recommended by the wine packages)
+  libgnutls30
   # misc tools used by scripts
   procps psmisc time file
 )

@@ -82,8 +82,9 @@ TEST_F(Safety, UnsafeNamesFailTheirEntryAndWriteNothingOutside) {
 TEST_F(Safety, LinkEntriesBecomeRegularFiles) {
     KEPLO_REQUIRE_ARCHIVERS();
     fs::create_directories(dir / "src");
-    fs::create_symlink("/etc/hostname", dir / "src/link");
-    ASSERT_EQ(RunIn(dir / "src", "bsdtar --format zip -cf ../fixture.zip link"), 0);
+    // The host's shell makes the link, also for a Windows build under Wine.
+    ASSERT_EQ(RunIn(dir / "src", "ln -s /etc/hostname link && bsdtar --format zip -cf ../fixture.zip link && rm link"),
+              0);
     OpenPath(dir / "fixture.zip");
     EXPECT_TRUE(ExtractAll().Succeeded());
     EXPECT_FALSE(fs::is_symlink(Out("link")));

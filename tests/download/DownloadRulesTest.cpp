@@ -5,7 +5,7 @@
 #include "download/FormatKilobytes.h"
 #include "download/HttpError.h"
 #include "download/PackageLocation.h"
-#include "download/RangeSpec.h"
+#include "download/ByteRanges.h"
 #include "download/Url.h"
 
 namespace keplo::download {
@@ -70,7 +70,7 @@ TEST(Url, RefusesUnknownSchemesAndBadPorts) {
         EXPECT_THROW(Url::Parse(bad), HttpError) << bad;
 }
 
-TEST(RangeSpec, HeaderValueAndFirstRange) {
+TEST(ByteRange, HeaderValueAndFirstRange) {
     EXPECT_EQ(RangeHeaderValue(""), "");
     EXPECT_EQ(RangeHeaderValue("0-50000"), "bytes=0-50000");
     EXPECT_EQ(RangeHeaderValue("45905-"), "bytes=45905-");

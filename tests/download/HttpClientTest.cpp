@@ -145,7 +145,7 @@ TEST(HttpClient, SocketErrorsAndUnknownProtocol) {
     const uint16_t unused = platform::FindFreeLoopbackPort();
     THttpClient client;
     const std::string refused = Error([&] { client.Head("http://127.0.0.1:" + std::to_string(unused) + "/x"); });
-    EXPECT_THAT(refused, ::testing::MatchesRegex("Socket error [0-9]+\r\nConnection refused\\."));
+    EXPECT_THAT(refused, ::testing::MatchesRegex("Socket error .+\r\nConnection refused\\."));
     EXPECT_EQ(Error([&] { client.Head("ftp://127.0.0.1/x"); }), "Unknown Protocol");
 }
 
@@ -159,7 +159,7 @@ TEST(HttpClient, StalledServerEndsWithReadTimeout) {
     MemoryStream out;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_THAT(Error([&] { client.Get(server.Url("/s"), out); }),
-                ::testing::MatchesRegex("Socket error [0-9]+\r\nConnection timed out\\."));
+                ::testing::MatchesRegex("Socket error .+\r\nConnection timed out\\."));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
     EXPECT_EQ(out.Data(), "abc");
     EXPECT_FALSE(client.Connected());

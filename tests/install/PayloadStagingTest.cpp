@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstdint>
@@ -107,6 +109,7 @@ TEST(PayloadStaging, MissingProgramRemovesStalePack) {
     EXPECT_FALSE(std::filesystem::exists(PackOf(tmp)));
 }
 
+#ifndef _WIN32  // file-size limits and /dev/full exist only on POSIX
 // Stages with a limit on file sizes and exits 0 when only the program is left in the folder.
 [[noreturn]] void StageUnderFileSizeLimit(const TempDir& tmp, rlim_t maxFileSize) {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -131,6 +134,7 @@ TEST(PayloadStaging, ReadPayloadRaisesWhenTheTargetCannotTakeIt) {
     platform::File full = platform::File::Open("/dev/full", platform::FileMode::OpenReadWrite);
     EXPECT_THROW((void)ReadPayload((tmp / "setup.exe").string(), full), keplo::Error);
 }
+#endif
 
 }  // namespace
 }  // namespace keplo::install

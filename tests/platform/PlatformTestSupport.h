@@ -13,7 +13,7 @@
 #include "tests/support/TempDir.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win/WinApi.h"
 #else
 #include <unistd.h>
 #endif

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
+#include "platform/Text.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace keplo::platform {

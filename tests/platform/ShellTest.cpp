@@ -7,6 +7,10 @@
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/platform/ShortcutReader.h"
 
+#ifdef _WIN32
+#include "platform/win/WinPrograms.h"
+#endif
+
 namespace keplo::platform {
 namespace {
 
@@ -22,7 +26,24 @@ class ShellTest : public ::testing::Test {
 
 TEST_F(ShellTest, ReportsA64BitSystem) {
     EXPECT_TRUE(host.IsWindows64());
+#ifdef _WIN32
+    // IsWow64Process itself answers for this 64-bit program: not a 32-bit one under WOW64.
+    EXPECT_FALSE(win::RunsUnderWow64());
+#endif
 }
+
+#ifdef _WIN32
+TEST_F(ShellTest, HidesTheWindowWithTheTitle) {
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"KeploFonts.exe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                                          100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(::IsWindowVisible(window));
+    host.HideWindowByTitle("KeploFonts.exe");
+    EXPECT_FALSE(::IsWindowVisible(window));
+    host.HideWindowByTitle("no such window");  // nothing to do
+    ::DestroyWindow(window);
+}
+#endif
 
 TEST_F(ShellTest, AdministratorTest) {
     if (test::RunningUnderWine())
@@ -129,9 +150,9 @@ TEST_F(ShellTest, FullControlForEveryone) {
     const std::string file = PathIn(dir, "Keplo.mdf");
     WriteText(file, "data");
 #ifdef _WIN32
-    if (test::RunningUnderWine())
-        GTEST_SKIP() << "Wine does not enforce access-control lists, so the grant's effect cannot be observed";
     host.GrantFullControl(host.LookupAccountNameOfSid("S-1-1-0"), file);
+    if (test::RunningUnderWine())
+        GTEST_SKIP() << "Wine keeps no access-control list on files, so the grant's effect cannot be observed";
     EXPECT_TRUE(test::EveryoneHasFullControl(file));
 #else
     std::filesystem::permissions(NativePath(file),

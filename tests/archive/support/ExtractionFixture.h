@@ -26,6 +26,7 @@ class ExtractionFixture : public ::testing::Test {
     /// Writes the built archive to dir/a.zip and opens it with BaseDir = dir/out.
     void OpenBuilt(ZipBuilder& b) { OpenBytes(b.Build()); }
     void OpenBytes(const Bytes& bytes) {
+        zip.CloseArchive();  // Windows refuses to rewrite a file the engine holds open
         WriteFile(dir / "a.zip", bytes);
         OpenPath(dir / "a.zip");
     }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "TestFiles.h"
+#include "platform/FileSystem.h"
 
 namespace keplo::archive::test {
 
@@ -42,7 +43,7 @@ void WriteTree(const std::string& root, const std::vector<TreeFile>& files) {
     for (const TreeFile& f : files) {
         const std::string p = root + "/" + f.path;
         WriteFile(p, f.content);
-        fs::permissions(p, static_cast<fs::perms>(f.mode));
+        fs::permissions(platform::NativePath(p), static_cast<fs::perms>(f.mode));
         SetMTime(p, f.mtime);
     }
 }
@@ -50,14 +51,17 @@ void WriteTree(const std::string& root, const std::vector<TreeFile>& files) {
 std::string CompareTree(const std::string& root, const std::vector<TreeFile>& files, bool checkModes) {
     for (const TreeFile& f : files) {
         const std::string p = root + "/" + f.path;
-        if (!fs::is_regular_file(p))
+        if (!fs::is_regular_file(platform::NativePath(p)))
             return f.path + ": missing";
         if (ReadFile(p) != f.content)
             return f.path + ": content differs";
         const int64_t dt = MTime(p) - f.mtime;
         if (dt <= -2 || dt >= 2)
             return f.path + ": time differs by " + std::to_string(dt) + " s";
-        const auto mode = static_cast<unsigned>(fs::status(p).permissions()) & 0777;
+        const auto mode = static_cast<unsigned>(fs::status(platform::NativePath(p)).permissions()) & 0777;
+#ifdef _WIN32
+        checkModes = false;  // Windows files carry attributes, not Unix modes
+#endif
         if (checkModes && mode != f.mode)
             return f.path + ": mode " + std::to_string(mode);
     }

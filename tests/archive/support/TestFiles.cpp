@@ -8,6 +8,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/FileSystem.h"
+#include "tests/support/HostShell.h"
+
 namespace keplo::archive::test {
 
 namespace fs = std::filesystem;
@@ -28,9 +31,11 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
+// Paths are UTF-8; NativePath hands them to the host as such (wide on Windows, not the ANSI code page).
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    const fs::path native = platform::NativePath(path);
+    fs::create_directories(native.parent_path());
+    std::ofstream f(native, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     if (!f)
         throw std::runtime_error("cannot write " + path);
@@ -41,7 +46,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(platform::NativePath(path), std::ios::binary);
     if (!f)
         throw std::runtime_error("cannot read " + path);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
@@ -60,6 +65,9 @@ std::string Quote(const std::string& s) {
 }
 
 int RunIn(const std::string& dir, const std::string& command) {
+#ifdef _WIN32
+    return keplo::test::RunHostShell(dir, command);  // the writers are the host's programs (under Wine)
+#endif
     const std::string line = "cd " + Quote(dir) + " && " + command + " >/dev/null 2>&1";
     const int status = std::system(line.c_str());
     return status == -1 ? -1 : (status >> 8) & 0xFF;
@@ -67,11 +75,11 @@ int RunIn(const std::string& dir, const std::string& command) {
 
 void SetMTime(const std::string& path, int64_t seconds) {
     const std::chrono::sys_seconds t{std::chrono::seconds(seconds)};
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(t));
+    fs::last_write_time(platform::NativePath(path), std::chrono::file_clock::from_sys(t));
 }
 
 int64_t MTime(const std::string& path) {
-    const auto ft = fs::last_write_time(path);
+    const auto ft = fs::last_write_time(platform::NativePath(path));
     const auto sys = std::chrono::file_clock::to_sys(ft);
     return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
 }

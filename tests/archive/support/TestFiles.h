@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+#include "tests/support/HostShell.h"
+
 /// Files and folders for archive tests: a scratch folder removed at the end, whole-file reads and writes,
 /// and the external archivers that write the fixtures.
-/// The fixture archivers (7zz, bsdtar, zip) are host programs of the Linux build; on Windows the tests that
-/// need them are skipped. Use at the top of a test body.
-#ifdef _WIN32
-#define KEPLO_REQUIRE_ARCHIVERS() GTEST_SKIP() << "the fixture archivers run in the Linux build"
-#else
-#define KEPLO_REQUIRE_ARCHIVERS() static_cast<void>(0)
-#endif
+/// The fixture archivers (7zz, bsdtar, zip) are host programs of Linux; a Windows build reaches them only
+/// under Wine (RunHostShell), and elsewhere the tests that need them are skipped. Use at the top of a test body.
+#define KEPLO_REQUIRE_ARCHIVERS()            \
+    if (keplo::test::HostShellAvailable()) { \
+    } else                                   \
+        GTEST_SKIP() << "the fixture archivers are host programs, reachable only on Linux or under Wine"
 
 namespace keplo::archive::test {
 
@@ -26,7 +28,10 @@ class TempDir {
 
     const std::filesystem::path& Path() const { return path_; }
     /// Path of a name inside the folder, as a string.
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    /// UTF-8 in and out, also where the host's narrow paths are not UTF-8 (Windows).
+    std::string operator/(const std::string& name) const {
+        return platform::FromNativePath(path_ / platform::NativePath(name));
+    }
 
   private:
     std::filesystem::path path_;

@@ -111,12 +111,12 @@ ByteSpan RequestedSpan(const SeenRequest& req, int64_t size) {
     const std::string range = req.Header("range");
     if (range.rfind("bytes=", 0) != 0)
         return span;
-    const std::string spec = range.substr(6);
-    const auto dash = spec.find('-');
+    const std::string ranges = range.substr(6);
+    const auto dash = ranges.find('-');
     int64_t first = 0, last = size - 1;
-    std::from_chars(spec.data(), spec.data() + dash, first);
-    if (dash + 1 < spec.size())
-        std::from_chars(spec.data() + dash + 1, spec.data() + spec.size(), last);
+    std::from_chars(ranges.data(), ranges.data() + dash, first);
+    if (dash + 1 < ranges.size())
+        std::from_chars(ranges.data() + dash + 1, ranges.data() + ranges.size(), last);
     span.first = first;
     span.last = std::min(last, size - 1);
     return span;

@@ -12,7 +12,7 @@
 #ifdef KEPLO_WITH_ENTRY
 KEPLO_EXPORT long DllRegisterServer() {
     if (const char* marker = std::getenv("KEPLO_TEST_OCX_MARKER")) {
-        std::ofstream out(marker, std::ios::app);
+        std::ofstream out(marker, std::ios::app | std::ios::binary);
         out << "registered\n";
     }
     return 0;

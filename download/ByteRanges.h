@@ -8,7 +8,7 @@ namespace keplo::download {
 
 /// The first range of a Range text: start and end (both included), -1 where not given.
 /// A suffix range ("-500") has no start.
-struct RangeSpec {
+struct ByteRange {
     int64_t start = -1;
     int64_t end = -1;
 };
@@ -18,6 +18,6 @@ struct RangeSpec {
 std::string RangeHeaderValue(std::string_view rangeText);
 
 /// The first range of a Range text.
-RangeSpec FirstRange(std::string_view rangeText);
+ByteRange FirstRange(std::string_view rangeText);
 
 }  // namespace keplo::download

@@ -1,4 +1,4 @@
-#include "download/RangeSpec.h"
+#include "download/ByteRanges.h"
 
 #include "download/HttpResponse.h"
 #include "platform/Text.h"
@@ -25,10 +25,10 @@ std::string RangeHeaderValue(std::string_view rangeText) {
            keplo::text::Trim(std::string_view(text).substr(eq + 1));
 }
 
-RangeSpec FirstRange(std::string_view rangeText) {
+ByteRange FirstRange(std::string_view rangeText) {
     const std::string first = keplo::text::Trim(RangesOf(rangeText).substr(0, RangesOf(rangeText).find(',')));
     const auto dash = first.find('-');
-    RangeSpec r;
+    ByteRange r;
     if (dash == std::string::npos || dash == 0)
         return r;
     r.start = ParseLength(std::string_view(first).substr(0, dash));
