@@ -137,5 +137,11 @@ inline void RegisterOcx(std::string_view path) {
 inline bool ProcessExists(std::string_view name) {
     return Current().ProcessExists(name);
 }
+/// Starts the program at `path` hidden, without arguments, through StartHidden with the path in double
+/// quotes: unquoted, a path with blanks ("C:\Keplo Files\KeploFonts.exe") would start "C:\Keplo.exe" if
+/// one existed.
+[[nodiscard]] inline bool StartHiddenProgram(std::string_view path) {
+    return Current().StartHidden("\"" + std::string(path) + "\"");
+}
 
 }  // namespace keplo::platform

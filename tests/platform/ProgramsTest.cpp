@@ -3,6 +3,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/platform_fake/FakePlatform.h"
 #include "tests/platform_fake/FakeUiDispatcher.h"
 
 namespace keplo::platform {
@@ -76,6 +77,14 @@ TEST_F(ProgramsTest, StartHiddenRunsAQuotedProgramPathWithSpaces) {
     ASSERT_TRUE(host.StartHidden("\"" + program + "\" " + test::JoinArguments({"touch-after", done, "0"})));
 
     EXPECT_TRUE(Eventually([&] { return FileExists(done); }));
+}
+
+TEST(StartHiddenProgram, QuotesThePathSoThatBlanksCannotSplitIt) {
+    test::FakePlatform fake;
+    ScopedPlatform platform(fake);
+    ASSERT_TRUE(StartHiddenProgram("C:\\Keplo Files\\KeploSystem\\KeploFonts.exe"));
+    EXPECT_EQ(fake.calls,
+              (std::vector<test::PlatformCall>{{"StartHidden", {"\"C:\\Keplo Files\\KeploSystem\\KeploFonts.exe\""}}}));
 }
 
 TEST_F(ProgramsTest, ProcessExistsFoldsOnlyAsciiLetters) {
