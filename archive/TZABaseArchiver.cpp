@@ -2,6 +2,7 @@
 
 #include "archive/CodePages.h"
 #include "archive/EZAException.h"
+#include "archive/TZAChunkQueue.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 

@@ -18,6 +18,7 @@ namespace keplo::archive {
 
 class TZAEntryDecoder;
 class TZAKeyPrefetcher;
+class TZAChunkQueue;
 
 /// The archive component's reading side: opens a ZIP archive, keeps its directory, selects entries by
 /// mask and extracts them. Event handlers are optional; without one each dispatcher applies its default,
@@ -144,6 +145,8 @@ class TZABaseArchiver {
     bool ReportProgress(uint64_t produced);
     std::vector<uint8_t>& ReadBuffer();
     std::vector<uint8_t>& OutputBuffer();
+    /// The pipeline's hand-over buffers, reset for each entry.
+    TZAChunkQueue& ChunkQueue();
 
     std::string FPassword;
     std::unique_ptr<TZAInputStream> FStream;
@@ -163,6 +166,7 @@ class TZABaseArchiver {
     TZAKeyPrefetcher* FKeyPrefetcher = nullptr;  ///< derives AES keys ahead during a run
     // Chunk buffers of the decoder, kept between entries.
     std::vector<uint8_t> FReadBuffer, FOutputBuffer;
+    std::unique_ptr<TZAChunkQueue> FChunkQueue;
 };
 
 }  // namespace keplo::archive

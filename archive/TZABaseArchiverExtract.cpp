@@ -4,6 +4,7 @@
 #include "archive/ArchiveLock.h"
 #include "archive/EZAException.h"
 #include "archive/TZABaseArchiver.h"
+#include "archive/TZAChunkQueue.h"
 #include "archive/TZAEntryDecoder.h"
 #include "archive/TZAKeyPrefetcher.h"
 #include "platform/FileSystem.h"
@@ -29,6 +30,13 @@ std::vector<uint8_t>& TZABaseArchiver::OutputBuffer() {
     if (FOutputBuffer.empty())
         FOutputBuffer.resize(TZAEntryDecoder::kChunk);
     return FOutputBuffer;
+}
+
+TZAChunkQueue& TZABaseArchiver::ChunkQueue() {
+    if (!FChunkQueue)
+        FChunkQueue = std::make_unique<TZAChunkQueue>(TZAEntryDecoder::kSlots, TZAEntryDecoder::kSlotSize);
+    FChunkQueue->Reset();
+    return *FChunkQueue;
 }
 
 TZAExtractResult TZABaseArchiver::ExtractFiles(std::string_view fileMask, uint32_t searchAttr,

@@ -9,6 +9,16 @@ TZAChunkQueue::TZAChunkQueue(std::size_t slots, std::size_t slotSize) : slots_(s
     }
 }
 
+void TZAChunkQueue::Reset() {
+    std::lock_guard lock(mutex_);
+    free_.clear();
+    full_.clear();
+    for (Slot& s : slots_)
+        free_.push_back(&s);
+    finished_ = closed_ = false;
+    error_ = nullptr;
+}
+
 TZAChunkQueue::Slot* TZAChunkQueue::AcquireFree() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return closed_ || !free_.empty(); });

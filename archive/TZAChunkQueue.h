@@ -24,6 +24,9 @@ class TZAChunkQueue {
 
     TZAChunkQueue(std::size_t slots, std::size_t slotSize);
 
+    /// Makes every slot free again for the next hand-over (only while no thread uses the queue).
+    void Reset();
+
     // Producer side.
     /// An empty slot, or nullptr once the consumer has closed the queue.
     Slot* AcquireFree();

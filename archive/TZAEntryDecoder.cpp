@@ -1,13 +1,12 @@
 #include "archive/TZAEntryDecoder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <thread>
 
 #include "archive/CodePages.h"
+#include "archive/Crc32.h"
 #include "archive/EZAException.h"
 #include "archive/TAESCryptoTransform.h"
 #include "archive/TZABaseArchiver.h"
@@ -20,7 +19,6 @@ namespace keplo::archive {
 namespace {
 
 constexpr uint16_t kStored = 0, kDeflate = 8, kDeflate64 = 9;
-constexpr std::size_t kPipelineSlots = 3;
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
     return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max() : a + b;
@@ -39,6 +37,7 @@ class ProducerThread {
         : queue_(queue), thread_([&queue, produce]() mutable {
               try {
                   while (TZAChunkQueue::Slot* slot = queue.AcquireFree()) {
+                      slot->headCrc = 0;  // the CRC of no bytes: joining it changes nothing
                       slot->headLength = 0;
                       slot->size = produce(*slot);
                       if (slot->size == 0) {
@@ -205,7 +204,7 @@ void TZAEntryDecoder::DecodeInline(TZAEntryWriter& writer) {
 }
 
 void TZAEntryDecoder::DecodePipelined(TZAEntryWriter& writer) {
-    TZAChunkQueue queue(kPipelineSlots, kChunk);
+    TZAChunkQueue& queue = arc_.ChunkQueue();
     const bool deflate = item_.CompressionMethod == kDeflate;
     // Nearly incompressible AES data: authenticating is the costly half, decrypting and writing the other.
     const bool compressible = deflate && declared_ / 3 >= remaining_ / 2;
@@ -224,8 +223,8 @@ void TZAEntryDecoder::DecodePipelined(TZAEntryWriter& writer) {
         const std::size_t n =
             inflater ? inflater->Next(slot.data.data(), slot.data.size()) : ReadRaw(slot.data.data(), slot.data.size());
         if (crcInPipeline_ && helperLight) {
-            slot.headLength = n / 5 * 3;
-            slot.headCrc = static_cast<uint32_t>(crc32(0, slot.data.data(), static_cast<uInt>(slot.headLength)));
+            slot.headLength = n / 4 * 3;
+            slot.headCrc = Crc32Update(0, slot.data.data(), slot.headLength);
         }
         if (n == 0 && inflater)
             DrainRaw();
@@ -238,10 +237,8 @@ void TZAEntryDecoder::WriteSlots(TZAChunkQueue& queue, TZAEntryWriter& writer) {
     while (TZAChunkQueue::Slot* slot = queue.PopFull()) {
         if (crcInPipeline_) {
             const uint8_t* rest = slot->data.data() + slot->headLength;
-            pipelineCrc_ = static_cast<uint32_t>(
-                crc32_combine(pipelineCrc_, slot->headCrc, static_cast<z_off_t>(slot->headLength)));
-            pipelineCrc_ =
-                static_cast<uint32_t>(crc32(pipelineCrc_, rest, static_cast<uInt>(slot->size - slot->headLength)));
+            pipelineCrc_ = Crc32Combine(pipelineCrc_, slot->headCrc, slot->headLength);
+            pipelineCrc_ = Crc32Update(pipelineCrc_, rest, slot->size - slot->headLength);
         }
         const bool go = writer.Write(slot->data.data(), slot->size);
         queue.Release(slot);

@@ -19,7 +19,10 @@ class TZABaseArchiver;
 class TZAEntryDecoder {
   public:
     /// Entries of at least this many stored bytes are pipelined.
-    static constexpr uint64_t kPipelineThreshold = 2u << 20;
+    static constexpr uint64_t kPipelineThreshold = 256u << 10;
+    /// Pipeline buffers: several small ones keep both threads busy on medium entries too.
+    static constexpr std::size_t kSlotSize = 512u << 10;
+    static constexpr std::size_t kSlots = 3;
     /// Read and output chunk size.
     static constexpr std::size_t kChunk = 1u << 20;
 

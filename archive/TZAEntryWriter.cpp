@@ -1,9 +1,8 @@
 #include "archive/TZAEntryWriter.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
+#include "archive/Crc32.h"
 #include "archive/TZAInflater.h"
 
 namespace keplo::archive {
@@ -15,13 +14,8 @@ bool TZAEntryWriter::Write(const uint8_t* data, std::size_t n) {
     const bool overflow = n > declared_ - produced_;
     if (overflow)
         n = static_cast<std::size_t>(declared_ - produced_);
-    if (computeCrc_) {
-        for (std::size_t done = 0; done < n;) {
-            const std::size_t piece = std::min<std::size_t>(n - done, 1u << 30);
-            crc_ = static_cast<uint32_t>(crc32(crc_, data + done, static_cast<uInt>(piece)));
-            done += piece;
-        }
-    }
+    if (computeCrc_)
+        crc_ = Crc32Update(crc_, data, n);
     if (n > 0 && !Store(data, n))
         return false;
     produced_ += n;

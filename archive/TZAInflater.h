@@ -3,15 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
-
-struct z_stream_s;
+#include <string_view>
 
 namespace keplo::archive {
 
-/// Raw Deflate decompression (15-bit window) of one entry, pulling its input from a provider. The data
-/// of a ZIP entry carries no zlib trailer: input running out before the end of the stream ends the entry
-/// normally, and the size check that follows judges it.
+/// Raw Deflate decompression (32 KiB window) of one entry, pulling its input from a provider. The data of a
+/// ZIP entry carries no trailer: input running out before the end of the stream ends the entry normally,
+/// and the size check that follows judges it. The implementation is chosen when the build is configured:
+/// zlib (TZAInflater.cpp), or where available the faster inflater of ISA-L (TZAInflaterIsal.cpp).
 class TZAInflater {
   public:
     /// Returns the next piece of input, or an empty span when there is none.
@@ -26,9 +27,13 @@ class TZAInflater {
     /// invalid Deflate data.
     std::size_t Next(uint8_t* out, std::size_t cap);
 
+    /// Name of the implementation ("zlib", "ISA-L"), for reports.
+    static std::string_view Implementation();
+
   private:
+    struct State;
     InputProvider next_;
-    z_stream_s* z_;
+    std::unique_ptr<State> state_;
     bool ended_ = false;
     bool inputDone_ = false;
 };

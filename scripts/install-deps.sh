@@ -9,7 +9,7 @@ packages=(
   # GUI toolkit and its offscreen/xcb platforms
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # core libraries
-  zlib1g-dev libssl-dev
+  zlib1g-dev libssl-dev libisal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # independent ZIP writers for fixtures

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     }
     fs::create_directories(work);
     const keplo::bench::GeneratedPayload payload = keplo::bench::EnsurePayload(work, kPassword);
+    std::printf("keplo-unzip: crypto %s, inflate %s\n", KEPLO_CRYPTO_BACKEND_NAME, KEPLO_INFLATE_BACKEND_NAME);
     std::printf("payload: %s, %d entries, %.1f MB of files\n", payload.archive.c_str(), payload.entries,
                 static_cast<double>(payload.treeBytes) / 1e6);
     Compare("Payload (WinZip AES-256)", payload.archive, kPassword, runs, work, payload.tree);

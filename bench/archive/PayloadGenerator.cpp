@@ -45,12 +45,29 @@ std::string Database(const std::string& name, std::size_t bytes) {
     return s;
 }
 
-// Code-like content: mostly random, a quarter repeated instruction patterns.
+// Code-like content: basic blocks drawn from a skewed pool of short instruction sequences, some followed by
+// a random immediate, with an occasional embedded resource of random bytes. Deflates to about half, as
+// real programs do.
 std::string Executable(std::mt19937_64& rng, std::size_t bytes) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::string> vocab(512), blocks(3000);
+    for (auto& v : vocab)
+        v = Random(rng, 8).substr(0, 1 + rng() % 6);
+    for (auto& b : blocks)
+        for (int k = 4 + static_cast<int>(rng() % 11); k > 0; --k)
+            b += vocab[static_cast<std::size_t>(512 * unit(rng) * unit(rng))];
     std::string s = "MZ";
-    const std::string pattern = Random(rng, 4096);
-    while (s.size() < bytes)
-        s += (rng() % 4 != 0) ? Random(rng, 4096) : pattern;
+    s.reserve(bytes + 8192);
+    while (s.size() < bytes) {
+        if (unit(rng) < 0.0015) {
+            s += Random(rng, 4096);
+            continue;
+        }
+        const double u = unit(rng);
+        s += blocks[static_cast<std::size_t>(static_cast<double>(blocks.size()) * u * u)];
+        if (unit(rng) < 0.4)
+            s += Random(rng, 8).substr(0, 4);
+    }
     s.resize(bytes);
     return s;
 }
@@ -61,9 +78,9 @@ void EngineFiles(const fs::path& dir, uint64_t seed, std::size_t total) {
     std::mt19937_64 rng(seed);
     std::size_t done = 0;
     for (int i = 0; done < total; ++i) {
-        const std::size_t size =
-            std::min<std::size_t>(total - done, 4096 + rng() % (i % 10 == 0 ? 12u << 20 : 1u << 20));
-        const bool text = i % 25 == 0;  // a few manifests among compressed cabinets
+        const bool text = i % 25 == 0;  // a few small manifests among compressed cabinets
+        const std::size_t limit = text ? 64u << 10 : i % 10 == 0 ? 12u << 20 : 1u << 20;
+        const std::size_t size = std::min<std::size_t>(total - done, 4096 + rng() % limit);
         const fs::path p =
             dir / ("x64/setup" + std::to_string(i % 9)) / ("file" + std::to_string(i) + (text ? ".xml" : ".cab"));
         Write(p, text ? Database("manifest", size) : Random(rng, size));
@@ -103,19 +120,19 @@ GeneratedPayload EnsurePayload(const fs::path& work, const std::string& password
         fs::remove_all(work / "engine32");
 
         std::mt19937_64 rng(7);
-        const std::pair<const char*, std::size_t> data[] = {{"Keplo.mdf", 80u << 20},
-                                                            {"Keplo_log.ldf", 16u << 20},
-                                                            {"KeploConfig.mdf", 30u << 20},
-                                                            {"KeploConfig_log.ldf", 6u << 20}};
+        const std::pair<const char*, std::size_t> data[] = {{"Keplo.mdf", 120u << 20},
+                                                            {"Keplo_log.ldf", 24u << 20},
+                                                            {"KeploConfig.mdf", 48u << 20},
+                                                            {"KeploConfig_log.ldf", 8u << 20}};
         for (const auto& [name, size] : data)
             Write(p.tree / "Data" / name, Database(name, size));
-        const std::pair<const char*, std::size_t> programs[] = {{"Keplo.exe", 48u << 20},
-                                                                {"KeploFonts.exe", 8u << 20},
-                                                                {"ReplaceApp.exe", 4u << 20},
-                                                                {"Remote/AnyDesk.exe", 5u << 20},
-                                                                {"Remote/Supremo.exe", 9u << 20},
-                                                                {"Tools/ARM_ActiveX_X64.ocx", 3u << 20},
-                                                                {"Tools/ARM_ActiveX_X86.ocx", 3u << 20}};
+        const std::pair<const char*, std::size_t> programs[] = {{"Keplo.exe", 80u << 20},
+                                                                {"KeploFonts.exe", 14u << 20},
+                                                                {"ReplaceApp.exe", 6u << 20},
+                                                                {"Remote/AnyDesk.exe", 8u << 20},
+                                                                {"Remote/Supremo.exe", 12u << 20},
+                                                                {"Tools/ARM_ActiveX_X64.ocx", 5u << 20},
+                                                                {"Tools/ARM_ActiveX_X86.ocx", 5u << 20}};
         for (const auto& [name, size] : programs)
             Write(p.tree / name, Executable(rng, size));
         for (const char* font : {"Tools/BYekan.ttf", "Tools/BZar.ttf", "Tools/BalootBold.ttf"})

@@ -289,6 +289,26 @@ TEST_F(Failures, WrongCrcOfLargeEntries) {
     }
 }
 
+// Consecutive large entries of different kinds share the pipeline's buffers.
+TEST_F(Failures, ConsecutiveLargeEntriesOfEveryKind) {
+    std::string noise(700000, '\0');
+    uint32_t x = 99;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 23);
+    std::string text;
+    for (int i = 0; text.size() < 3'500'000; ++i) text += "row " + std::to_string(i) + " of the manifest\n";
+    ZipBuilder b;
+    b.entries.push_back(BuildEntry::Stored("stored.bin", noise));
+    b.entries.push_back(BuildEntry::Deflated("text.xml", text));
+    b.entries.push_back(BuildEntry::Deflated("noise.bin", noise));
+    b.entries.push_back(BuildEntry::Stored("small.txt", "small"));
+    b.entries.push_back(BuildEntry::Deflated("text2.xml", text));
+    OpenBuilt(b);
+    const TZAExtractResult r = ExtractAll();
+    EXPECT_TRUE(r.Succeeded()) << (r.Failed.empty() ? "" : r.Failed[0].FileName);
+    EXPECT_EQ(ReadText(Out("text2.xml")), text);
+    EXPECT_EQ(ReadText(Out("noise.bin")), noise);
+}
+
 class FlakySink : public TZAOutputSink {
   public:
     int failuresLeft = 1;
