@@ -74,7 +74,6 @@ void TZABaseArchiver::OpenArchive(uint16_t mode) {
     // Creating archives belongs to the writer side, which this engine does not have.
     if (mode == kCreateMode)
         Raise(kErrCannotOpenArchive);
-    FOpenMode = mode;
     OpenStream(std::make_unique<TZAFileStream>(FileName, ShareOf(mode)));
 }
 

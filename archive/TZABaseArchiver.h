@@ -148,7 +148,6 @@ class TZABaseArchiver {
     std::string FPassword;
     std::unique_ptr<TZAInputStream> FStream;
     std::unique_ptr<TZADirManager> FDirManager;
-    uint16_t FOpenMode = 0;
 
     // State of the running operation.
     int FProcessedFileNo = 0;

@@ -18,6 +18,8 @@ class TZAChunkQueue {
     struct Slot {
         std::vector<uint8_t> data;
         std::size_t size = 0;
+        uint32_t headCrc = 0;  ///< CRC-32 of the first headLength bytes, when the producer keeps it
+        std::size_t headLength = 0;
     };
 
     TZAChunkQueue(std::size_t slots, std::size_t slotSize);

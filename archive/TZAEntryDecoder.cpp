@@ -39,7 +39,8 @@ class ProducerThread {
         : queue_(queue), thread_([&queue, produce]() mutable {
               try {
                   while (TZAChunkQueue::Slot* slot = queue.AcquireFree()) {
-                      slot->size = produce(slot->data.data(), slot->data.size());
+                      slot->headLength = 0;
+                      slot->size = produce(*slot);
                       if (slot->size == 0) {
                           queue.Release(slot);
                           break;
@@ -211,16 +212,21 @@ void TZAEntryDecoder::DecodePipelined(TZAEntryWriter& writer) {
     if (item_.IsAes() && !compressible)
         return DecodeAesPipelined(writer, queue);
 
-    // Otherwise the helper produces the bytes to write (read, decrypt, inflate, CRC); this thread writes.
-    crcOnHelper_ = !item_.IsAes();
+    // Otherwise the helper produces the bytes to write (read, decrypt, inflate); this thread writes. The
+    // CRC-32 is shared: when the helper has little else to do it covers the first part of each piece.
+    crcInPipeline_ = !item_.IsAes();
+    const bool helperLight = !transform_ && !compressible;
     std::vector<uint8_t>& in = arc_.ReadBuffer();
     std::optional<TZAInflater> inflater;
     if (deflate)
         inflater.emplace([&] { return std::span<const uint8_t>(in.data(), ReadRaw(in.data(), in.size())); });
-    ProducerThread helper(queue, [&](uint8_t* buf, std::size_t cap) {
-        const std::size_t n = inflater ? inflater->Next(buf, cap) : ReadRaw(buf, cap);
-        if (crcOnHelper_)
-            helperCrc_ = static_cast<uint32_t>(crc32(helperCrc_, buf, static_cast<uInt>(n)));
+    ProducerThread helper(queue, [&](TZAChunkQueue::Slot& slot) {
+        const std::size_t n =
+            inflater ? inflater->Next(slot.data.data(), slot.data.size()) : ReadRaw(slot.data.data(), slot.data.size());
+        if (crcInPipeline_ && helperLight) {
+            slot.headLength = n / 5 * 3;
+            slot.headCrc = static_cast<uint32_t>(crc32(0, slot.data.data(), static_cast<uInt>(slot.headLength)));
+        }
         if (n == 0 && inflater)
             DrainRaw();
         return n;
@@ -230,6 +236,13 @@ void TZAEntryDecoder::DecodePipelined(TZAEntryWriter& writer) {
 
 void TZAEntryDecoder::WriteSlots(TZAChunkQueue& queue, TZAEntryWriter& writer) {
     while (TZAChunkQueue::Slot* slot = queue.PopFull()) {
+        if (crcInPipeline_) {
+            const uint8_t* rest = slot->data.data() + slot->headLength;
+            pipelineCrc_ = static_cast<uint32_t>(
+                crc32_combine(pipelineCrc_, slot->headCrc, static_cast<z_off_t>(slot->headLength)));
+            pipelineCrc_ =
+                static_cast<uint32_t>(crc32(pipelineCrc_, rest, static_cast<uInt>(slot->size - slot->headLength)));
+        }
         const bool go = writer.Write(slot->data.data(), slot->size);
         queue.Release(slot);
         if (!go)
@@ -240,7 +253,8 @@ void TZAEntryDecoder::WriteSlots(TZAChunkQueue& queue, TZAEntryWriter& writer) {
 // The helper reads and authenticates (the costly half); this thread decrypts, inflates, checks and writes.
 void TZAEntryDecoder::DecodeAesPipelined(TZAEntryWriter& writer, TZAChunkQueue& queue) {
     splitAes_ = static_cast<TAESCryptoTransform*>(transform_.get());
-    ProducerThread helper(queue, [this](uint8_t* buf, std::size_t cap) { return ReadRaw(buf, cap); });
+    ProducerThread helper(queue,
+                          [this](TZAChunkQueue::Slot& slot) { return ReadRaw(slot.data.data(), slot.data.size()); });
     TZAChunkQueue::Slot* current = nullptr;
     auto next = [&]() -> std::span<const uint8_t> {
         if (current)
@@ -275,7 +289,7 @@ bool TZAEntryDecoder::IntegrityHolds(const TZAEntryWriter& writer) {
     if (writer.Produced() != declared_)
         return false;
     if (!item_.IsAes())
-        return (crcOnHelper_ ? helperCrc_ : writer.Crc()) == item_.CentralDir.crc32;
+        return (crcInPipeline_ ? pipelineCrc_ : writer.Crc()) == item_.CentralDir.crc32;
     if (!transform_->LoadFileStorageEndBlock(*arc_.FStream, readPos_))
         return false;
     return !transform_->IsDirItemCorrupted();

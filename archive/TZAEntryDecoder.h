@@ -53,8 +53,8 @@ class TZAEntryDecoder {
     uint64_t remaining_ = 0;                         // data bytes still to read (encryption overhead excluded)
     uint64_t declared_ = 0;                          // uncompressed size
     class TAESCryptoTransform* splitAes_ = nullptr;  // set: ReadRaw only authenticates, the consumer decrypts
-    bool crcOnHelper_ = false;                       // the helper thread keeps the CRC-32 in helperCrc_
-    uint32_t helperCrc_ = 0;
+    bool crcInPipeline_ = false;  // the pipeline keeps the CRC-32 in pipelineCrc_ instead of the writer
+    uint32_t pipelineCrc_ = 0;
     bool failed_ = false;
     bool cancelled_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,8 @@ class TZAOutputSink {
     virtual std::size_t Write(const uint8_t* data, std::size_t n) = 0;
 };
 
-/// Writes straight through an open file's handle.
+/// Writes straight through an open file's handle, in pieces small enough that the copy into the system's
+/// file cache reads data still in the processor's cache (one large write per megabyte is much slower).
 class TZAFileSink final : public TZAOutputSink {
   public:
     explicit TZAFileSink(platform::File& file) : file_(file) {}

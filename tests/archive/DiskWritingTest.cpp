@@ -5,6 +5,7 @@
 
 #include "ExtractionFixture.h"
 #include "platform/FileTimes.h"
+#include "platform/Platform.h"
 
 namespace keplo::archive::test {
 namespace {
@@ -111,6 +112,20 @@ TEST_F(DiskWriting, WithoutCreateDirsEverythingLandsInTheBaseFolder) {
     zip.Options.CreateDirs = false;
     EXPECT_TRUE(ExtractAll().Succeeded());
     EXPECT_EQ(OutTree(), (std::vector<std::string>{"Keplo.mdf"}));
+}
+
+TEST_F(DiskWriting, EmptyBaseDirMeansTheCurrentDirectory) {
+    ZipBuilder b;
+    b.entries.push_back(BuildEntry::Stored("Data/here.txt", "here"));
+    OpenBuilt(b);
+    zip.BaseDir.clear();
+    fs::create_directories(Out());
+    const std::string previous = platform::Current().GetCurrentDir();
+    ASSERT_TRUE(platform::Current().SetCurrentDir(Out()));
+    const TZAExtractResult r = ExtractAll();
+    ASSERT_TRUE(platform::Current().SetCurrentDir(previous));
+    EXPECT_TRUE(r.Succeeded());
+    EXPECT_EQ(ReadText(Out("Data/here.txt")), "here");
 }
 
 TEST_F(DiskWriting, EmptyEntryGetsTimeAndAttributes) {

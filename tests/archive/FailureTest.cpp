@@ -155,14 +155,31 @@ TEST_F(Failures, WrongPasswordSkipsEncryptedEntries) {
 
 TEST_F(Failures, PasswordGivenAtThePromptStaysInForce) {
     KEPLO_REQUIRE_ARCHIVERS();
-    OpenGenerated({{"a.txt", "alpha"}, {"b.txt", "beta"}}, "zip -q -P pw ../fixture.zip a.txt b.txt");
-    RecordingPrompter prompter;
-    prompter.password = "pw";  // empty password: traditional entries always ask
-    zip.Prompter = &prompter;
-    EXPECT_TRUE(ExtractAll().Succeeded());
-    EXPECT_EQ(prompter.captions.size(), 1u);
-    EXPECT_EQ(zip.Password(), "pw");
-    EXPECT_EQ(ReadText(Out("b.txt")), "beta");
+    // An empty password always asks for traditional entries; a wrong one asks for AES entries, whose keys
+    // may already have been derived ahead with it.
+    const struct {
+        const char* command;
+        const char* initial;
+    } rows[] = {{"zip -q -P pw ../fixture.zip a.txt b.txt c.txt", ""},
+                {"7zz a -tzip -mem=AES256 -ppw ../fixture.zip a.txt b.txt c.txt", "wrong"}};
+    for (const auto& row : rows) {
+        TempDir scratch;
+        for (const char* n : {"a.txt", "b.txt", "c.txt"})
+            WriteFile(scratch / ("src/" + std::string(n)), n);
+        ASSERT_EQ(RunIn(scratch / "src", row.command), 0);
+        TZipArchive z;
+        z.FileName = scratch / "fixture.zip";
+        z.OpenArchive(0);
+        z.BaseDir = scratch / "out";
+        z.SetPassword(row.initial);
+        RecordingPrompter prompter;
+        prompter.password = "pw";
+        z.Prompter = &prompter;
+        EXPECT_TRUE(z.ExtractFiles("*.*", kAnyFileAttr).Succeeded()) << row.command;
+        EXPECT_EQ(prompter.captions.size(), 1u) << row.command;
+        EXPECT_EQ(z.Password(), "pw");
+        EXPECT_EQ(ReadText(scratch / "out/c.txt"), "c.txt");
+    }
 }
 
 TEST_F(Failures, SuppressedPasswordEventFailsTheEntry) {
@@ -235,6 +252,43 @@ TEST_F(Failures, AuthenticationCodeDecidesForAesEntries) {
     }
 }
 
+// Large entries take the two-thread path, where the CRC-32 may be shared between the threads.
+TEST_F(Failures, WrongCrcOfLargeEntries) {
+    std::string noise(3 << 20, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise)
+        c = static_cast<char>((x = x * 1103515245 + 12345) >> 23);
+    const struct {
+        const char* label;
+        BuildEntry entry;
+    } rows[] = {{"stored", BuildEntry::Stored("s.bin", noise)},
+                {"deflate_incompressible", BuildEntry::Deflated("d.bin", noise)},
+                {"deflate_compressible", BuildEntry::Deflated("c.txt", std::string(6 << 20, 'c'))}};
+    for (const auto& row : rows) {
+        for (const bool wrong : {false, true}) {
+            ZipBuilder b;
+            b.entries.push_back(row.entry);
+            if (wrong) {
+                b.entries[0].crcOverride = true;
+                b.entries[0].crc = Crc32(b.entries[0].plain) ^ 1;
+            }
+            TZipArchive z;
+            z.OpenArchive(std::make_unique<TZAMemoryStream>(b.Build()));
+            TZAMemorySink sink;
+            bool failed = false;
+            try {
+                z.ExtractItemToStream(0, sink);
+            } catch (const EZAException& e) {
+                failed = e.NativeError() == kErrCorruptedData;
+            }
+            EXPECT_EQ(failed, wrong) << row.label;
+            if (!wrong) {
+                EXPECT_EQ(sink.Bytes(), b.entries[0].plain) << row.label;
+            }
+        }
+    }
+}
+
 class FlakySink : public TZAOutputSink {
   public:
     int failuresLeft = 1;
@@ -280,8 +334,9 @@ TEST_F(Failures, DiskFull) {
     }
 }
 
-// Lengths from the archive that do not fit its data fail the entry instead of reading or writing beyond.
-TEST_F(Failures, LengthsThatDoNotFit) {
+// Lengths that do not fit the data, and checks an entry might try to dodge, fail the entry without reading
+// or writing beyond it.
+TEST_F(Failures, MalformedEntriesFailWithoutOverrun) {
     const struct {
         const char* label;
         std::function<BuildEntry()> make;
@@ -313,6 +368,15 @@ TEST_F(Failures, LengthsThatDoNotFit) {
              auto e = BuildEntry::Stored("c", "short");
              e.compSize = 0x7FFFFFF0;
              e.unCompSize = 0x7FFFFFF0;
+             return e;
+         }},
+        // A version needed from the strong-encryption range does not exempt an entry from the CRC check.
+        {"wrong_crc_high_version",
+         [] {
+             auto e = BuildEntry::Stored("v", "data");
+             e.extractVersion = 0x4114;
+             e.crcOverride = true;
+             e.crc = 1;
              return e;
          }},
         {"more_output_than_declared",

@@ -43,6 +43,15 @@ TEST(MaskMatcher, Table) {
         EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " vs " << c.mask;
 }
 
+// Many "*" against a long name that almost matches: a backtracking comparison never finishes this.
+TEST(MaskMatcher, ManyStarsStayFast) {
+    std::string mask;
+    for (int i = 0; i < 40; ++i)
+        mask += "*a";
+    EXPECT_FALSE(MatchesMask(std::string(200, 'a') + "b", mask + "*c"));
+    EXPECT_TRUE(MatchesMask(std::string(200, 'a') + "c", mask + "*c"));
+}
+
 ZipBuilder Payload() {
     ZipBuilder b;
     auto add = [&b](BuildEntry e, uint32_t attr) {
