@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "NginxServer.h"
 #include "RecordingView.h"
@@ -36,13 +38,21 @@ class NginxFixture : public ::testing::Test {
         return std::make_unique<NginxServer>(NginxServer::Options{root.Path(), kConnectionFormat, log + directives});
     }
     // Connection numbers of the GET requests, in order.
-    std::vector<std::string> GetConnections() const {
-        std::ifstream in(logDir.Path() / "conn.log");
+    // Connection ids of the GET requests in nginx's log. The server writes a request's line after it has
+    // sent the answer, so the last line may trail the client's return: wait (a little) for `expected`.
+    std::vector<std::string> GetConnections(std::size_t expected = 0) const {
         std::vector<std::string> ids;
-        std::string id, method, rest;
-        while (in >> id >> method && std::getline(in, rest))
-            if (method == "GET")
-                ids.push_back(id);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ids.clear();
+            std::ifstream in(logDir.Path() / "conn.log");
+            std::string id, method, rest;
+            while (in >> id >> method && std::getline(in, rest))
+                if (method == "GET")
+                    ids.push_back(id);
+            if (ids.size() >= expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         return ids;
     }
     TDownloadController::Settings Settings(const NginxServer& server, const std::string& name) {
@@ -97,7 +107,7 @@ TEST_F(NginxFixture, RangeLoopReusesOneConnection) {
     controller.Label17Click();
     EXPECT_EQ(test::ReadWholeFile(target.File("SQL32.zip")), content);
     EXPECT_EQ(view.completions, 1);
-    const auto ids = GetConnections();
+    const auto ids = GetConnections(6);
     ASSERT_EQ(ids.size(), 6u);  // 0-50000, then 54097-byte ranges, the last open-ended
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u);
 }
