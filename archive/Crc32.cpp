@@ -23,10 +23,10 @@ uint32_t Crc32Update(uint32_t crc, const uint8_t* data, std::size_t n) {
 #endif
 }
 
-uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB) {
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint32_t lengthB) {
     if (lengthB == 0)
         return crcA;  // zlib would mix in crcB, which for no bytes must be 0
-    return static_cast<uint32_t>(crc32_combine64(crcA, crcB, static_cast<z_off64_t>(lengthB)));
+    return static_cast<uint32_t>(crc32_combine(crcA, crcB, static_cast<z_off_t>(lengthB)));
 }
 
 }  // namespace keplo::archive

@@ -237,7 +237,7 @@ void TZAEntryDecoder::WriteSlots(TZAChunkQueue& queue, TZAEntryWriter& writer) {
     while (TZAChunkQueue::Slot* slot = queue.PopFull()) {
         if (crcInPipeline_) {
             const uint8_t* rest = slot->data.data() + slot->headLength;
-            pipelineCrc_ = Crc32Combine(pipelineCrc_, slot->headCrc, slot->headLength);
+            pipelineCrc_ = Crc32Combine(pipelineCrc_, slot->headCrc, static_cast<uint32_t>(slot->headLength));
             pipelineCrc_ = Crc32Update(pipelineCrc_, rest, slot->size - slot->headLength);
         }
         const bool go = writer.Write(slot->data.data(), slot->size);
