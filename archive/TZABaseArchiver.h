@@ -136,6 +136,7 @@ class TZABaseArchiver {
 
     TZAExtractResult ProcessTaggedItems(TZAProcessOperation op);
     std::unique_ptr<TZAKeyPrefetcher> StartKeyPrefetch();
+    void ProcessWithFailureAction(int index, TZAProcessOperation op, TZAExtractResult& result);
     enum class ItemOutcome { Processed, NotConfirmed, Skipped, Stopped };
     ItemOutcome ProcessOneItem(int index, TZAProcessOperation op);
     ItemOutcome ExtractItem(int index, const std::string& name, const std::string& destDir);

@@ -81,11 +81,15 @@ TZAExtractResult TZABaseArchiver::ProcessTaggedItems(TZAProcessOperation op) {
     std::lock_guard lock(ArchiveLock());
     TZADirArray& dir = FDirManager->CDir;
     const std::unique_ptr<TZAKeyPrefetcher> keysAhead = StartKeyPrefetch();
+    // Run state that must not outlive the run, whichever way it ends.
+    struct RunGuard {
+        TZABaseArchiver& arc;
+        ~RunGuard() {
+            arc.FKeyPrefetcher = nullptr;
+            arc.FProgressEnabled = false;
+        }
+    } guard{*this};
     FKeyPrefetcher = keysAhead.get();
-    struct Detach {
-        TZAKeyPrefetcher*& p;
-        ~Detach() { p = nullptr; }
-    } detach{FKeyPrefetcher};
     TZAExtractResult result;
     result.Selected = dir.TaggedCount();
     FProcessedFileNo = 0;
@@ -93,40 +97,39 @@ TZAExtractResult TZABaseArchiver::ProcessTaggedItems(TZAProcessOperation op) {
     FProgressCancel = false;
     FProgressEnabled = true;
     FCurrentOperation = op;
-    bool cancel = false;
-    DoOnOverallProgress(0, op, TZAProgressPhase::ppStart, cancel);
-    FProgressCancel = cancel;
+    DoOnOverallProgress(0, op, TZAProgressPhase::ppStart, FProgressCancel);
     for (int i = 0; i < dir.Count() && !FProgressCancel && !result.Aborted; ++i) {
         if (!dir.Item(i).Tagged)
             continue;
         dir.MutableItem(i).Operation = op;
-        const std::string name = Backslashed(dir.Item(i).Name);
-        for (;;) {  // one attempt per retry
-            try {
-                const ItemOutcome outcome = ProcessOneItem(i, op);
-                if (outcome == ItemOutcome::Processed)
-                    ++result.Processed;
-                if (outcome == ItemOutcome::Skipped)
-                    result.Skipped.push_back(name);
-                break;
-            } catch (const EZAException& e) {
-                TZAAction action = TZAAction::fxaIgnore;
-                DoOnProcessFileFailure(name, op, e.NativeError(), e.ErrorCode(), e.what(), action);
-                if (action == TZAAction::fxaRetry)
-                    continue;
-                result.Failed.push_back({i, name, e.NativeError(), e.ErrorCode(), e.what()});
-                result.Aborted = action == TZAAction::fxaAbort;
-                break;
-            }
+        ProcessWithFailureAction(i, op, result);
+    }
+    bool ignored = false;
+    DoOnOverallProgress(100, op, TZAProgressPhase::ppEnd, ignored);
+    result.Cancelled = FProgressCancel;
+    return result;
+}
+
+void TZABaseArchiver::ProcessWithFailureAction(int index, TZAProcessOperation op, TZAExtractResult& result) {
+    const std::string name = Backslashed(FDirManager->CDir.Item(index).Name);
+    for (;;) {  // one attempt per retry
+        try {
+            const ItemOutcome outcome = ProcessOneItem(index, op);
+            if (outcome == ItemOutcome::Processed)
+                ++result.Processed;
+            if (outcome == ItemOutcome::Skipped)
+                result.Skipped.push_back(name);
+            return;
+        } catch (const EZAException& e) {
+            TZAAction action = TZAAction::fxaIgnore;
+            DoOnProcessFileFailure(name, op, e.NativeError(), e.ErrorCode(), e.what(), action);
+            if (action == TZAAction::fxaRetry)
+                continue;
+            result.Failed.push_back({index, name, e.NativeError(), e.ErrorCode(), e.what()});
+            result.Aborted = action == TZAAction::fxaAbort;
+            return;
         }
     }
-    if (!FProgressCancel && !result.Aborted) {
-        cancel = false;
-        DoOnOverallProgress(100, op, TZAProgressPhase::ppEnd, cancel);
-    }
-    result.Cancelled = FProgressCancel;
-    FProgressEnabled = false;
-    return result;
 }
 
 std::unique_ptr<TZAKeyPrefetcher> TZABaseArchiver::StartKeyPrefetch() {
