@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/ApplicationEnd.h"
@@ -19,6 +20,7 @@
 #include "app/PageText.h"
 #include "app/TToast.h"
 #include "app/WelcomePage.h"
+#include "sqlprov/DataSource.h"
 
 namespace keplo::app {
 
@@ -51,6 +53,20 @@ class TMainFrm : public QWidget {
     std::string InstanceName;  ///< the engine instance, set once the pack file was found
     int64_t FreeSize = 0;      ///< free bytes for the caller on the chosen drive
     int64_t TotalSize = 0;     ///< total bytes of the chosen drive
+    std::string InstallRoot;   ///< the installation root, fixed by the install button
+
+    /// The installation mode selected on the options page, read afresh.
+    sqlprov::TInstallMode InstallMode() const;
+    /// The server chosen on the options page (the manual mode's data source), as typed or picked.
+    QString ServerText() const;
+
+    /// The installation sequence with the engine package `SQLPath`; returns after the finish page has
+    /// been requested.
+    void ExtractZip(const std::string& SQLPath);
+    /// Hands the engine package to the installation: ExtractZip, unless OnExtractZip replaces it (tests
+    /// watch the hand-over without running an installation).
+    void RunExtractZip(const std::string& SQLPath);
+    std::function<void(const std::string& SQLPath)> OnExtractZip;
 
     // Top bar and page area.
     ButtonFrame* RectangleTop;
@@ -101,6 +117,7 @@ class TMainFrm : public QWidget {
     void BuildTopBar();
     void BuildPages();
     void ConnectButtons();
+    void OpenInstallPageAfterDownload();
     void ResetHover(int pageIndex);
 
     ApplicationEnd& end_;
