@@ -63,6 +63,9 @@ void DownloadPage::ShowMessage(const std::string& text) {
 }
 
 void DownloadPage::DownloadComplete() {
+    // The package is handed to the installation shortly: a click while the page slides away must not
+    // fetch it again underneath.
+    SetStartStopEnabled(false);
     emit downloadComplete();
 }
 

@@ -36,6 +36,10 @@ constexpr RegionalValue kRegionalFormats[] = {
     {"sTime", ":"},    {"sTimeFormat", "hh:mm:ss tt"}, {"sYearMonth", "MMMM, yyyy"},
 };
 
+// One pass at a time: the pass processes window messages while it waits (the question, the pause before
+// the download, the installation), and the install button stays clickable while its page slides away.
+bool g_passRunning = false;
+
 std::string Trimmed(const QString& s) {
     return text::Trim(s.toStdString());
 }
@@ -99,6 +103,13 @@ bool StartChecks::ModeAllows(TInstallMode mode) {
 }
 
 void StartChecks::Run() {
+    if (g_passRunning)
+        return;
+    g_passRunning = true;
+    const struct PassEnd {
+        ~PassEnd() { g_passRunning = false; }
+    } passEnd;
+
     const std::string folder = Trimmed(form_.TabItemSql->PathEdt->text());
     if (!FolderExists(folder) || !PackExists())
         return;

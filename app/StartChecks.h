@@ -25,7 +25,7 @@ void WriteRegionalFormats();
 /// The install button of the options page: validates the page in a fixed order, stopping at the first
 /// failure with a toast; asks before a download; fixes InstallRoot, writes the regional formats, creates
 /// the application folder, and opens the download page or starts the installation. Returns after the
-/// installation sequence when it started one.
+/// installation sequence when it started one. A click that arrives while a pass runs is ignored.
 class StartChecks {
   public:
     explicit StartChecks(TMainFrm& form) : form_(form) {}

@@ -145,6 +145,7 @@ TEST_F(DownloadPageTest, StopResumeAndHandOver) {
     EXPECT_TRUE(frm->Timer1->isActive());
     EXPECT_EQ(frm->Timer1->interval(), 2000);
     EXPECT_TRUE(extracted.empty());
+    EXPECT_FALSE(page.RectangleDownload->isEnabled());  // nothing fetches the package again meanwhile
     ASSERT_TRUE(WaitUntil([&] { return !extracted.empty(); }, 10000));
     EXPECT_EQ(extracted, std::vector<std::string>{target});
     EXPECT_EQ(pageAtExtract, TMainFrm::kInstall);

@@ -304,5 +304,22 @@ TEST_F(StartChecksTest, BranchWithoutDownload) {
     }
 }
 
+TEST_F(StartChecksTest, ClickWhileAPassRunsStartsNothing) {
+    Choose(root.string(), 5000 * kMB);
+    SelectMode(TInstallMode::imExpress);
+    frm->OnExtractZip = [this](const std::string& path) {
+        extracted.push_back(path);
+        // The options page is still sliding away while the installation waits for its worker.
+        if (extracted.size() == 1)
+            Click(frm->TabItemSql->Label10);
+    };
+    Install();
+    EXPECT_EQ(extracted.size(), 1u);
+    // Once the pass has ended, the button works again.
+    frm->TabControl1->SetActivePage(TMainFrm::kSql);
+    Install();
+    EXPECT_EQ(extracted.size(), 3u);
+}
+
 }  // namespace
 }  // namespace keplo::test
