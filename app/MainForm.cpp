@@ -161,6 +161,16 @@ void TMainFrm::ShowToast(const QString& text, uint8_t seconds) {
     Toast1->Show(this);
 }
 
+// The options page's radio group and server combo box answer these once they exist; until then the
+// page's initial state: the shipped engine, no server.
+sqlprov::TInstallMode TMainFrm::InstallMode() const {
+    return sqlprov::TInstallMode::imExpress;
+}
+
+QString TMainFrm::ServerText() const {
+    return {};
+}
+
 void TMainFrm::Label1Click() {
     ChangeTabActionLicense.Execute();
 }

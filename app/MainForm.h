@@ -19,6 +19,7 @@
 #include "app/PageText.h"
 #include "app/TToast.h"
 #include "app/WelcomePage.h"
+#include "sqlprov/DataSource.h"
 
 namespace keplo::app {
 
@@ -44,11 +45,20 @@ class TMainFrm : public QWidget {
     /// Shows `text` as a toast over the window for `seconds`, replacing a toast that shows.
     void ShowToast(const QString& text, uint8_t seconds);
 
+    /// The installation: extracts the staged pack into InstallRoot + "\KeploSystem" (and, in the automatic
+    /// modes, the engine package SQLPath into its "SQL" folder), provisions the database, and ends on the
+    /// finish page, or with an error box on the installing page when a step that nothing guards fails.
+    void ExtractZip(const std::string& SQLPath);
+    /// The options page's installation mode and server text, read afresh at each use.
+    sqlprov::TInstallMode InstallMode() const;
+    QString ServerText() const;
+
     // Process-wide values (UTF-8 paths in the core's form).
     std::string StartDir;      ///< current folder when the window was created
     std::string TempDir;       ///< the temporary folder as the platform returns it, with its separator
     std::string ExeName;       ///< the program file's name without folder
     std::string InstanceName;  ///< the engine instance, set once the pack file was found
+    std::string InstallRoot;   ///< the installation root, fixed by the start checks
     int64_t FreeSize = 0;      ///< free bytes for the caller on the chosen drive
     int64_t TotalSize = 0;     ///< total bytes of the chosen drive
 
