@@ -18,7 +18,8 @@ void TZADirArray::SetCount(int count) {
         AllocItemCount = std::max(count, AllocItemCount + AllocBy);
         // The vector itself grows geometrically: steps capped at MaxAllocBy would copy the whole list
         // again every 10,000 entries.
-        FItems.reserve(std::max(static_cast<std::size_t>(AllocItemCount), FItems.capacity() * 2));
+        if (static_cast<std::size_t>(AllocItemCount) > FItems.capacity())
+            FItems.reserve(std::max(static_cast<std::size_t>(AllocItemCount), FItems.capacity() * 2));
     }
     FItems.resize(static_cast<std::size_t>(count));
     while (FItemNamesList.Count() < count)
