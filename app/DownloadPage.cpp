@@ -1,7 +1,9 @@
 #include "app/DownloadPage.h"
 
+#include "app/Notifications.h"
 #include "app/ProductArt.h"
 #include "app/Theme.h"
+#include "platform/Platform.h"
 
 namespace keplo::app {
 
@@ -23,6 +25,45 @@ DownloadPage::DownloadPage(QWidget* parent) : WizardPage("TabItemDownload", pare
         .WithLabelRect(QRect(QPoint(0, 0), buttonSize))
         .Named("RectangleDownload", "Label17")
         .Into(RectangleDownload, Label17);
+}
+
+DownloadPage::~DownloadPage() = default;
+
+void DownloadPage::StartStop(std::string_view installRoot) {
+    // The root cannot change once this page is open: there is no way back to the options page.
+    if (!controller_)
+        controller_ = std::make_unique<download::TDownloadController>(
+            *this, MakeSettings(installRoot, platform::Current().IsWindows64()));
+    controller_->Label17Click();
+}
+
+void DownloadPage::SetStartStopEnabled(bool enabled) {
+    RectangleDownload->setEnabled(enabled);
+    Label17->setEnabled(enabled);
+}
+
+void DownloadPage::SetStartStopCaption(const std::string& caption) {
+    Label17->setText(QString::fromStdString(caption));
+}
+
+void DownloadPage::SetProgressMax(float maximum) {
+    ProgressBar1->SetMax(maximum);
+}
+
+void DownloadPage::SetProgressValue(float value) {
+    ProgressBar1->SetValue(value);
+}
+
+void DownloadPage::SetProgressText(const std::string& text) {
+    LabelProgress->setText(QString::fromStdString(text));
+}
+
+void DownloadPage::ShowMessage(const std::string& text) {
+    app::ShowMessage(QString::fromStdString(text));
+}
+
+void DownloadPage::DownloadComplete() {
+    emit downloadComplete();
 }
 
 }  // namespace keplo::app

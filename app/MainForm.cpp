@@ -8,7 +8,9 @@
 
 #include "app/Notifications.h"
 #include "app/ProductArt.h"
+#include "app/StartChecks.h"
 #include "app/Theme.h"
+#include "download/PackageLocation.h"
 #include "install/PayloadStaging.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -103,7 +105,7 @@ void TMainFrm::BuildPages() {
                              kClientSize.height() - kTopBarHeight - kPageMargin);
     TabItemMain = new WelcomePage;
     TabItemLicense = new LicensePage;
-    TabItemSql = new OptionsPage;
+    TabItemSql = new OptionsPage(FreeSize, TotalSize);
     TabItemInstall = new InstallPage;
     TabItemFinish = new FinishPage;
     TabItemDownload = new DownloadPage;
@@ -111,6 +113,7 @@ void TMainFrm::BuildPages() {
                                                          TabItemFinish, TabItemDownload})
         TabControl1->AddPage(page);
     connect(TabControl1, &PageContainer::pageHidden, this, &TMainFrm::ResetHover);
+    connect(TabItemDownload, &DownloadPage::downloadComplete, this, &TMainFrm::OpenInstallPageAfterDownload);
 }
 
 void TMainFrm::ConnectButtons() {
@@ -127,6 +130,9 @@ void TMainFrm::ConnectButtons() {
     wire(TabItemSql->Rectangle6, TabItemSql->Label10, &TMainFrm::Label10Click);
     wire(TabItemFinish->Rectangle9, TabItemFinish->Label19, &TMainFrm::Label19Click);
     wire(TabItemDownload->RectangleDownload, TabItemDownload->Label17, &TMainFrm::Label17Click);
+    // The options page runs its own buttons; their captions share the hover feedback.
+    AddHoverFeedback(TabItemSql->Label11);
+    AddHoverFeedback(TabItemSql->Label12);
 }
 
 void TMainFrm::AddHoverFeedback(ButtonLabel* label) {
@@ -152,23 +158,13 @@ void TMainFrm::FormCreate() {
         os.TerminateProcess(0);
     }
     InstanceName = "Keplo2012";
-    // The options page's own creation steps (default root, disk-space line, server chooser) come last.
+    TabItemSql->CreationSteps();
 }
 
 void TMainFrm::ShowToast(const QString& text, uint8_t seconds) {
     Toast1->ToastMessage = text;
     Toast1->Delay = static_cast<float>(seconds);
     Toast1->Show(this);
-}
-
-// The options page's radio group and server combo box answer these once they exist; until then the
-// page's initial state: the shipped engine, no server.
-sqlprov::TInstallMode TMainFrm::InstallMode() const {
-    return sqlprov::TInstallMode::imExpress;
-}
-
-QString TMainFrm::ServerText() const {
-    return {};
 }
 
 void TMainFrm::Label1Click() {
@@ -186,12 +182,38 @@ void TMainFrm::Label7Click() {
 void TMainFrm::Label9Click() {
     ChangeTabActionLicense.Execute();
 }
-// The start checks of the install button join here with the options page's controls.
-void TMainFrm::Label10Click() {}
-// The download page's start/stop joins here with the download.
-void TMainFrm::Label17Click() {}
+void TMainFrm::Label10Click() {
+    StartChecks(*this).Run();
+}
+
+void TMainFrm::Label17Click() {
+    TabItemDownload->StartStop(InstallRoot);
+}
+
+void TMainFrm::OpenInstallPageAfterDownload() {
+    TabItemInstall->LoadingIndicatorInstall->SetActive(true);
+    ChangeTabActionInstall.Execute();
+    Timer1->start();
+}
+
 void TMainFrm::Timer1Timer() {
     Timer1->stop();
+    RunExtractZip(download::PackageTargetPath(InstallRoot, download::PackageName(platform::IsWindows64())));
+}
+
+sqlprov::TInstallMode TMainFrm::InstallMode() const {
+    return TabItemSql->Mode();
+}
+
+QString TMainFrm::ServerText() const {
+    return TabItemSql->ServerText();
+}
+
+void TMainFrm::RunExtractZip(const std::string& SQLPath) {
+    if (OnExtractZip)
+        OnExtractZip(SQLPath);
+    else
+        ExtractZip(SQLPath);
 }
 
 void TMainFrm::Label19Click() {

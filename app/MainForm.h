@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/ApplicationEnd.h"
@@ -49,18 +50,25 @@ class TMainFrm : public QWidget {
     /// modes, the engine package SQLPath into its "SQL" folder), provisions the database, and ends on the
     /// finish page, or with an error box on the installing page when a step that nothing guards fails.
     void ExtractZip(const std::string& SQLPath);
-    /// The options page's installation mode and server text, read afresh at each use.
-    sqlprov::TInstallMode InstallMode() const;
-    QString ServerText() const;
 
     // Process-wide values (UTF-8 paths in the core's form).
     std::string StartDir;      ///< current folder when the window was created
     std::string TempDir;       ///< the temporary folder as the platform returns it, with its separator
     std::string ExeName;       ///< the program file's name without folder
     std::string InstanceName;  ///< the engine instance, set once the pack file was found
-    std::string InstallRoot;   ///< the installation root, fixed by the start checks
     int64_t FreeSize = 0;      ///< free bytes for the caller on the chosen drive
     int64_t TotalSize = 0;     ///< total bytes of the chosen drive
+    std::string InstallRoot;   ///< the installation root, fixed by the install button
+
+    /// The installation mode selected on the options page, read afresh.
+    sqlprov::TInstallMode InstallMode() const;
+    /// The server chosen on the options page (the manual mode's data source), as typed or picked.
+    QString ServerText() const;
+
+    /// Hands the engine package to the installation: ExtractZip, unless OnExtractZip replaces it (tests
+    /// watch the hand-over without running an installation).
+    void RunExtractZip(const std::string& SQLPath);
+    std::function<void(const std::string& SQLPath)> OnExtractZip;
 
     // Top bar and page area.
     ButtonFrame* RectangleTop;
@@ -111,6 +119,7 @@ class TMainFrm : public QWidget {
     void BuildTopBar();
     void BuildPages();
     void ConnectButtons();
+    void OpenInstallPageAfterDownload();
     void ResetHover(int pageIndex);
 
     ApplicationEnd& end_;

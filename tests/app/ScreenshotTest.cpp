@@ -5,9 +5,12 @@
 #include <QFontInfo>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
+#include "app/QtUiDispatcher.h"
 #include "app/Theme.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/WizardTestSupport.h"
 
 namespace keplo::test {
 namespace {
@@ -35,6 +38,49 @@ TEST_F(ScreenshotTest, RendersEveryPage) {
     w.Toast1->Timeline()->pause();
     w.Toast1->Timeline()->setCurrentTime(1000);
     EXPECT_TRUE(w.grab().toImage().save(QStringLiteral(KEPLO_SCREENSHOT_DIR "/7-toast.png")));
+}
+
+TEST_F(ScreenshotTest, RendersOptionModesAndADownloadInProgress) {
+    app::QtUiDispatcher dispatcher;
+    platform::ScopedUiDispatcher pump(dispatcher);
+    os.disks["D:\\"] = {int64_t{183500} * 1048576, int64_t{476940} * 1048576};
+    TMainFrm& w = ReadyWindow();
+    w.show();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KEPLO_SCREENSHOT_DIR)));
+    auto save = [&w](const char* name) {
+        const QString file = QStringLiteral(KEPLO_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
+        EXPECT_TRUE(w.grab().toImage().save(file)) << file.toStdString();
+    };
+    app::OptionsPage& p = *w.TabItemSql;
+    w.TabControl1->SetActivePage(TMainFrm::kSql);
+    GatedEnumerator servers;
+    servers.names = {"KEPLO-PC\\KEPLO2012", "KEPLO-PC\\SQLEXPRESS"};
+    servers.open = false;
+    p.ServerEnumerator = &servers;
+    p.Label13Click();
+    save("3-options-auto");
+    // The manual mode while its server list loads, and once it is filled.
+    QTimer::singleShot(50, [&] {
+        save("3-options-manual-loading");
+        servers.open = true;
+    });
+    p.Label14Click();
+    save("3-options-manual");
+    // A folder of an earlier installation, in the shipped-engine mode.
+    const std::filesystem::path earlier = tmp / "KeploSystem";
+    std::filesystem::create_directories(earlier);
+    WriteAll(earlier / "Keplo.exe", {'M', 'Z'});
+    p.Label20Click();
+    p.PathEdt->setText(QString::fromStdString(earlier.string()));
+    save("3-options-express-earlier");
+
+    app::DownloadPage& d = *w.TabItemDownload;
+    w.TabControl1->SetActivePage(TMainFrm::kDownload);
+    d.SetStartStopCaption("توقف");
+    d.SetProgressMax(2621440000.0f);
+    d.SetProgressValue(1100000000.0f);
+    d.SetProgressText("1074.2 MB / 2560 MB");
+    save("6-download-progress");
 }
 
 TEST_F(ScreenshotTest, PersianTextsUseThePersianFont) {

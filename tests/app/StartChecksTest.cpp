@@ -1,0 +1,308 @@
+// The install button: checks in a fixed order, the download question, the installation root, the
+// regional formats, the application folder and the branch to the installation.
+#include <QTest>
+
+#include "app/PathRules.h"
+#include "app/QtUiDispatcher.h"
+#include "app/StartChecks.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/WizardTestSupport.h"
+
+namespace keplo::test {
+namespace {
+
+using app::TMainFrm;
+using sqlprov::TInstallMode;
+using Toast = ToastRecorder::Toast;
+
+constexpr int64_t kMB = 1048576;
+const QString kFolderToast = QStringLiteral("مسیر انتخابی وجود ندارد");
+const QString kPackToast = QStringLiteral("فایل نصبی کپلو وجود ندارد");
+const QString k4GbToast = QStringLiteral("حداقل 4 گیگابایت فضای خالی جهت نصب نیاز است");
+const QString k400MbToast = QStringLiteral("حداقل 400 مگابایت فضای خالی جهت نصب نیاز است");
+const QString kServerToast = QStringLiteral("لطفا اس کیو ال سرور مورد نظر را جهت نصب انتخاب نمایید");
+const QString kQuestion = QStringLiteral("آیا مایل به ادامه و دانلود پایگاه داده می باشید؟");
+
+const char* const kInternational = "Control Panel\\International";
+const std::pair<const char*, const char*> kRegionalFormats[] = {
+    {"sDecimal", "/"}, {"sShortDate", "dd/MM/yyyy"},   {"sShortTime", "hh:mm tt"},
+    {"sTime", ":"},    {"sTimeFormat", "hh:mm:ss tt"}, {"sYearMonth", "MMMM, yyyy"},
+};
+
+class StartChecksTest : public AppFixture {
+  protected:
+    StartChecksTest() {
+        os.tickStep = 25;  // the pause before a download runs on the simulated clock
+        std::filesystem::create_directories(root);
+        ReadyWindow();
+        pack = ReadAll(PackPath());
+        frm->TabItemSql->ServerEnumerator = &servers;
+        frm->OnExtractZip = [this](const std::string& path) { extracted.push_back(path); };
+        frm->ChangeTabActionSql.Execute();
+        WaitForSlide();
+    }
+
+    /// Chooses `folder` as the root through the folder chooser, on a drive with `freeBytes` free.
+    void Choose(const std::string& folder, int64_t freeBytes) {
+        os.disks[folder] = {freeBytes, 100000 * kMB};
+        dialogs.folderAnswer = QString::fromStdString(folder);
+        Click(frm->TabItemSql->Label11);
+        ASSERT_EQ(frm->TabItemSql->PathEdt->text().toStdString(), folder);
+    }
+    void SelectMode(TInstallMode mode, const QString& server = QStringLiteral("SRV")) {
+        frm->TabItemSql->ComboBox1->setEditText(server);
+        auto& p = *frm->TabItemSql;
+        Click(mode == TInstallMode::imAuto ? p.Label13 : mode == TInstallMode::imManual ? p.Label14 : p.Label20);
+    }
+    void Install() { Click(frm->TabItemSql->Label10); }
+    int RegionalValuesWritten() const {
+        int n = 0;
+        for (const auto& [name, data] : kRegionalFormats)
+            n += os.RegistryValue(platform::RegistryHive::CurrentUser, kInternational, name) == std::string(data);
+        return n;
+    }
+    std::string AppFolder() const { return (root / "KeploSystem").string(); }
+
+    app::QtUiDispatcher dispatcher;
+    platform::ScopedUiDispatcher pump{dispatcher};
+    GatedEnumerator servers;
+    std::filesystem::path root = tmp / "Keplo Root";
+    std::vector<std::string> extracted;
+    std::vector<char> pack;  ///< the staged pack, to put back after a row that removed it
+};
+
+TEST_F(StartChecksTest, ChecksRunInOrderAndStopAtTheFirstFailure) {
+    const struct {
+        const char* name;
+        bool folderExists;
+        bool packExists;
+        TInstallMode mode;
+        QString server;
+        int64_t freeBytes;
+        Toast toast;
+    } cases[] = {
+        {"missing folder before missing pack", false, false, TInstallMode::imExpress, {}, 0, {kFolderToast, 1}},
+        {"missing pack", true, false, TInstallMode::imExpress, {}, 0, {kPackToast, 2}},
+        {"server before space", true, true, TInstallMode::imManual, QStringLiteral(" \t"), 0, {kServerToast, 2}},
+        {"manual space", true, true, TInstallMode::imManual, QStringLiteral("SRV"), 399 * kMB, {k400MbToast, 4}},
+        {"express space", true, true, TInstallMode::imExpress, {}, 399 * kMB, {k400MbToast, 4}},
+        {"auto space", true, true, TInstallMode::imAuto, {}, 3999 * kMB, {k4GbToast, 4}},
+        {"unreadable drive, express", true, true, TInstallMode::imExpress, {}, -1, {k400MbToast, 4}},
+        {"unreadable drive, manual", true, true, TInstallMode::imManual, QStringLiteral("SRV"), -1, {k400MbToast, 4}},
+        {"unreadable drive, auto", true, true, TInstallMode::imAuto, {}, -1, {k4GbToast, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = (tmp / c.name).string();
+        if (c.folderExists)
+            std::filesystem::create_directories(folder);
+        Choose(folder, c.freeBytes);
+        if (!c.packExists)
+            std::filesystem::remove(PackPath());
+        SelectMode(c.mode, c.server);
+        frm->TabItemSql->PathEdt->deselect();
+        ToastRecorder toasts(*frm);
+        Install();
+        EXPECT_EQ(toasts.toasts, std::vector<Toast>{c.toast});
+        if (!c.folderExists) {
+            EXPECT_EQ(frm->TabItemSql->focusWidget(), frm->TabItemSql->PathEdt);
+            EXPECT_EQ(frm->TabItemSql->PathEdt->selectedText(), frm->TabItemSql->PathEdt->text());
+        }
+        EXPECT_TRUE(frm->InstallRoot.empty());
+        EXPECT_EQ(RegionalValuesWritten(), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "KeploSystem"));
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(extracted.empty());
+        EXPECT_EQ(ActivePage(), TMainFrm::kSql);
+        EXPECT_FALSE(frm->TabControl1->IsSliding());
+        if (!c.packExists)
+            WriteAll(PackPath(), pack);
+    }
+}
+
+TEST_F(StartChecksTest, FreeSpaceBoundaries) {
+    const struct {
+        TInstallMode mode;
+        int64_t freeBytes;
+        bool passes;
+    } cases[] = {
+        {TInstallMode::imAuto, 4000 * kMB, true},           {TInstallMode::imAuto, 3999 * kMB, false},
+        {TInstallMode::imAuto, 3999 * kMB + kMB / 2, true}, {TInstallMode::imAuto, 3999 * kMB + kMB / 2 - 1, false},
+        {TInstallMode::imExpress, 400 * kMB, true},         {TInstallMode::imExpress, 399 * kMB, false},
+        {TInstallMode::imManual, 400 * kMB, true},          {TInstallMode::imManual, 399 * kMB, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " " + std::to_string(c.freeBytes));
+        Choose(root.string(), c.freeBytes);
+        SelectMode(c.mode);
+        dialogs.boxes.clear();
+        dialogs.answers = {QMessageBox::No};  // the download question: stop there
+        extracted.clear();
+        ToastRecorder toasts(*frm);
+        Install();
+        EXPECT_EQ(toasts.toasts.empty(), c.passes);
+        if (c.mode == TInstallMode::imAuto)
+            EXPECT_EQ(dialogs.boxes.size(), c.passes ? 1u : 0u);
+        else
+            EXPECT_EQ(extracted.size(), c.passes ? 1u : 0u);
+        // Back to the options page for the next row.
+        frm->TabControl1->SetActivePage(TMainFrm::kSql);
+    }
+}
+
+TEST_F(StartChecksTest, DownloadQuestionAnsweredNoChangesNothing) {
+    Choose(root.string(), 5000 * kMB);
+    SelectMode(TInstallMode::imAuto);
+    dialogs.answers = {QMessageBox::No};
+    Install();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    const app::MessageBoxRequest& box = dialogs.boxes[0];
+    EXPECT_EQ(box.text, kQuestion);
+    EXPECT_EQ(box.title, QStringLiteral("Information"));
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
+    EXPECT_TRUE(frm->InstallRoot.empty());
+    EXPECT_EQ(RegionalValuesWritten(), 0);
+    EXPECT_FALSE(std::filesystem::exists(AppFolder()));
+    EXPECT_EQ(ActivePage(), TMainFrm::kSql);
+    EXPECT_TRUE(extracted.empty());
+}
+
+TEST(InstallRootRules, LastFolderKeploSystemIsStripped) {
+    const struct {
+        const char* path;
+        const char* root;
+    } cases[] = {
+        {"C:\\KeploSystem", "C:"},
+        {"D:\\Apps\\KeploSystem", "D:\\Apps"},
+        {"D:\\Apps\\keplosystem", "D:\\Apps"},
+        {"D:\\Apps\\KEPLOSYSTEM", "D:\\Apps"},
+        {"/opt/KeploSystem", "/opt"},
+        {"C:\\", "C:\\"},
+        {"D:\\Apps", "D:\\Apps"},
+        // A longer name that only ends in the application folder's name is a folder of its own.
+        {"D:\\Apps\\OldKeploSystem", "D:\\Apps\\OldKeploSystem"},
+        {"KeploSystem", "KeploSystem"},
+        {"D:\\KeploSystem\\Data", "D:\\KeploSystem\\Data"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::InstallRootFromPath(c.path), c.root) << c.path;
+}
+
+TEST(InstallRootRules, EnginePackagePaths) {
+    const auto p64 = app::EnginePackagePaths("C:\\Setup", "C:\\", true);
+    EXPECT_EQ(p64.downloaded, "C:\\Setup\\SQL64.zip");
+    EXPECT_EQ(p64.shipped, "C:\\\\KeploSystem\\SQL64E.zip");  // a drive root keeps its backslash
+    const auto p32 = app::EnginePackagePaths("C:\\Setup", "C:", false);
+    EXPECT_EQ(p32.downloaded, "C:\\Setup\\SQL32.zip");
+    EXPECT_EQ(p32.shipped, "C:\\KeploSystem\\SQL32E.zip");
+}
+
+TEST_F(StartChecksTest, RootsAndTheApplicationFolder) {
+    const std::filesystem::path earlier = root / "KeploSystem";
+    std::filesystem::create_directories(earlier);
+    const std::filesystem::path other = tmp / "OldKeploSystem";
+    std::filesystem::create_directories(other);
+    const struct {
+        std::string chosen;
+        std::string installRoot;
+        std::filesystem::path appFolder;
+    } cases[] = {
+        {earlier.string(), root.string(), earlier},  // an earlier application folder: installed into again
+        {other.string(), other.string(), other / "KeploSystem"},
+        {root.string() + "/", root.string() + "/", root / "KeploSystem"},  // a doubled separator, used as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Choose(c.chosen, 1000 * kMB);
+        SelectMode(TInstallMode::imExpress);
+        extracted.clear();
+        Install();
+        EXPECT_EQ(frm->InstallRoot, c.installRoot);
+        EXPECT_TRUE(std::filesystem::is_directory(c.appFolder));
+        ASSERT_EQ(extracted.size(), 1u);
+        EXPECT_EQ(extracted[0], c.installRoot + "\\KeploSystem\\SQL64E.zip");
+        frm->TabControl1->SetActivePage(TMainFrm::kSql);
+    }
+}
+
+TEST_F(StartChecksTest, RegionalFormatsInEveryMode) {
+    std::filesystem::path besides = tmp / "SQL64.zip";
+    WriteAll(besides, {'P', 'K'});  // no download: every mode reaches the installation
+    for (TInstallMode mode : {TInstallMode::imAuto, TInstallMode::imManual, TInstallMode::imExpress}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        FakePlatform fresh;  // an empty hive for each mode
+        fresh.tempDir = os.tempDir;
+        fresh.currentDir = os.currentDir;
+        fresh.disks[root.string()] = {5000 * kMB, 10000 * kMB};
+        platform::ScopedPlatform scoped(fresh);
+        frm->FreeSize = 5000 * kMB;
+        frm->TabItemSql->PathEdt->setText(QString::fromStdString(root.string()));
+        SelectMode(mode);
+        Install();
+        for (const auto& [name, data] : kRegionalFormats)
+            EXPECT_EQ(fresh.RegistryValue(platform::RegistryHive::CurrentUser, kInternational, name), data) << name;
+        // In the order of the table, each on its own, and nothing else.
+        const auto writes = fresh.CallsTo("RegistryWriteString");
+        ASSERT_EQ(writes.size(), 6u);
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            EXPECT_EQ(writes[i].args[0], "HKCU");
+            EXPECT_EQ(writes[i].args[2], kRegionalFormats[i].first);
+        }
+        frm->TabControl1->SetActivePage(TMainFrm::kSql);
+    }
+    // Failing writes are all attempted, and the installation still starts.
+    os.registryWritable = false;
+    extracted.clear();
+    Choose(root.string(), 5000 * kMB);
+    os.ClearCalls();
+    Install();
+    EXPECT_EQ(os.CallsTo("RegistryWriteString").size(), 6u);
+    EXPECT_EQ(extracted.size(), 1u);
+}
+
+TEST_F(StartChecksTest, BranchWithoutDownload) {
+    const std::string startDir = os.currentDir;
+    const struct {
+        const char* name;
+        TInstallMode mode;
+        bool windows64;
+        const char* besideSetup;  // a package lying beside the setup program
+        std::string package;
+    } cases[] = {
+        {"express 64", TInstallMode::imExpress, true, nullptr, root.string() + "\\KeploSystem\\SQL64E.zip"},
+        {"express 32", TInstallMode::imExpress, false, nullptr, root.string() + "\\KeploSystem\\SQL32E.zip"},
+        {"manual", TInstallMode::imManual, true, nullptr, startDir + "\\SQL64.zip"},
+        {"auto, package beside the setup", TInstallMode::imAuto, true, "SQL64.zip", startDir + "\\SQL64.zip"},
+        {"auto 32, package beside", TInstallMode::imAuto, false, "SQL32.zip", startDir + "\\SQL32.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os.windows64 = c.windows64;
+        if (c.besideSetup != nullptr)
+            WriteAll(tmp / c.besideSetup, {'P', 'K'});
+        Choose(root.string(), 5000 * kMB);
+        SelectMode(c.mode);
+        extracted.clear();
+        frm->OnExtractZip = [&](const std::string& path) {
+            extracted.push_back(path);
+            // The installing page is on its way and its spinner turns when the sequence starts.
+            EXPECT_EQ(ActivePage(), TMainFrm::kInstall);
+            EXPECT_TRUE(frm->TabItemInstall->LoadingIndicatorInstall->Active());
+            EXPECT_TRUE(std::filesystem::is_directory(AppFolder()));
+        };
+        Install();
+        EXPECT_EQ(extracted, std::vector<std::string>{c.package});
+        EXPECT_FALSE(frm->Timer1->isActive());
+        if (c.besideSetup != nullptr)
+            std::filesystem::remove(tmp / c.besideSetup);
+        WaitForSlide();
+        frm->TabItemInstall->LoadingIndicatorInstall->SetActive(false);
+        frm->TabControl1->SetActivePage(TMainFrm::kSql);
+    }
+}
+
+}  // namespace
+}  // namespace keplo::test
