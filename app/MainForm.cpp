@@ -216,9 +216,6 @@ void TMainFrm::RunExtractZip(const std::string& SQLPath) {
         ExtractZip(SQLPath);
 }
 
-// Stands in until the installation sequence joins the window.
-void TMainFrm::ExtractZip(const std::string&) {}
-
 void TMainFrm::Label19Click() {
     end_.Request();
     close();

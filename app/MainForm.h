@@ -46,6 +46,11 @@ class TMainFrm : public QWidget {
     /// Shows `text` as a toast over the window for `seconds`, replacing a toast that shows.
     void ShowToast(const QString& text, uint8_t seconds);
 
+    /// The installation: extracts the staged pack into InstallRoot + "\KeploSystem" (and, in the automatic
+    /// modes, the engine package SQLPath into its "SQL" folder), provisions the database, and ends on the
+    /// finish page, or with an error box on the installing page when a step that nothing guards fails.
+    void ExtractZip(const std::string& SQLPath);
+
     // Process-wide values (UTF-8 paths in the core's form).
     std::string StartDir;      ///< current folder when the window was created
     std::string TempDir;       ///< the temporary folder as the platform returns it, with its separator
@@ -60,9 +65,6 @@ class TMainFrm : public QWidget {
     /// The server chosen on the options page (the manual mode's data source), as typed or picked.
     QString ServerText() const;
 
-    /// The installation sequence with the engine package `SQLPath`; returns after the finish page has
-    /// been requested.
-    void ExtractZip(const std::string& SQLPath);
     /// Hands the engine package to the installation: ExtractZip, unless OnExtractZip replaces it (tests
     /// watch the hand-over without running an installation).
     void RunExtractZip(const std::string& SQLPath);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QScreen>
 
 #include "app/NestedLoopScope.h"
@@ -40,6 +42,20 @@ QMessageBox::StandardButton QtDialogBackend::ShowBox(const MessageBoxRequest& re
     if (box.clickedButton())
         return box.standardButton(box.clickedButton());
     return static_cast<QMessageBox::StandardButton>(result);
+}
+
+std::optional<QString> QtDialogBackend::AskText(const TextInputRequest& request) {
+    QInputDialog dialog(request.owner);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(request.title);
+    dialog.setLabelText(request.label);
+    dialog.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(request.maxLength);
+    NestedLoopScope nested;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogBackend::ChooseFolder(QWidget* owner, const QString& prompt,

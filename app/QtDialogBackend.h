@@ -4,10 +4,11 @@
 
 namespace keplo::app {
 
-/// Message boxes and the folder chooser of the toolkit, run as nested modal loops.
+/// Message boxes, the text question and the folder chooser of the toolkit, run as nested modal loops.
 class QtDialogBackend final : public DialogBackend {
   public:
     QMessageBox::StandardButton ShowBox(const MessageBoxRequest& request) override;
+    std::optional<QString> AskText(const TextInputRequest& request) override;
     std::optional<QString> ChooseFolder(QWidget* owner, const QString& prompt, const QString& startFolder) override;
 };
 

@@ -5,6 +5,7 @@
 #include "app/ApplicationEnd.h"
 #include "app/MainForm.h"
 #include "app/Notifications.h"
+#include "app/QtArchivePrompter.h"
 #include "app/QtUiDispatcher.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
@@ -28,6 +29,9 @@ int RunSetupProgram() {
     // The core's waits pump the window's events from here on.
     QtUiDispatcher dispatcher(&end);
     platform::ScopedUiDispatcher installed(dispatcher);
+    // The archive engine's password and failure questions are asked in the window.
+    QtArchivePrompter prompter;
+    ScopedArchivePrompter prompterInstalled(prompter);
     TMainFrm window(end);
     MainFrm = &window;
     window.FormCreate();

@@ -26,6 +26,8 @@ class ScriptedDialogs : public app::DialogBackend {
     std::deque<QMessageBox::StandardButton> answers;  ///< next answers; empty: the default button, else OK
     std::optional<QString> folderAnswer;              ///< ChooseFolder's answer (nothing: cancelled)
     std::function<void()> whileShown;                 ///< runs while a box "is open"
+    std::vector<app::TextInputRequest> texts;
+    std::deque<QString> textAnswers;  ///< next answers to AskText; a null QString or none left: cancelled
 
     QMessageBox::StandardButton ShowBox(const app::MessageBoxRequest& request) override {
         boxes.push_back(request);
@@ -37,6 +39,16 @@ class ScriptedDialogs : public app::DialogBackend {
             return a;
         }
         return request.defaultButton != QMessageBox::NoButton ? request.defaultButton : QMessageBox::Ok;
+    }
+    std::optional<QString> AskText(const app::TextInputRequest& request) override {
+        texts.push_back(request);
+        if (textAnswers.empty())
+            return std::nullopt;
+        const QString a = textAnswers.front();
+        textAnswers.pop_front();
+        if (a.isNull())
+            return std::nullopt;
+        return a;
     }
     std::optional<QString> ChooseFolder(QWidget* owner, const QString& prompt, const QString& start) override {
         folders.push_back({owner, prompt, start});
@@ -50,6 +62,10 @@ class UnexpectedDialogs : public app::DialogBackend {
     QMessageBox::StandardButton ShowBox(const app::MessageBoxRequest& request) override {
         ADD_FAILURE() << "unexpected message box: " << request.text.toStdString();
         return QMessageBox::Ok;
+    }
+    std::optional<QString> AskText(const app::TextInputRequest& request) override {
+        ADD_FAILURE() << "unexpected text question: " << request.label.toStdString();
+        return std::nullopt;
     }
     std::optional<QString> ChooseFolder(QWidget*, const QString& prompt, const QString&) override {
         ADD_FAILURE() << "unexpected folder chooser: " << prompt.toStdString();

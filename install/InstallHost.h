@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+
+#include "sqlprov/ProvisioningHost.h"
+
+namespace keplo::install {
+
+/// What the installation needs from the window that runs it: the installing page's status line (through
+/// ProvisioningHost, shared with the database steps), the finish page's texts and the page change to it,
+/// and the window's report of an error that stopped the installation. Called on the UI thread.
+class InstallHost : public sqlprov::ProvisioningHost {
+  public:
+    /// Replaces the finish page's outcome line and its second (default-account) line.
+    virtual void SetFinishTexts(std::string_view first, std::string_view second) = 0;
+    /// Opens the finish page.
+    virtual void ShowFinishPage() = 0;
+    /// Reports an error nothing caught, as the window reports any such error: a box with its text. The
+    /// installing page stays as it is.
+    virtual void ReportError(std::string_view message) = 0;
+};
+
+}  // namespace keplo::install

@@ -1,0 +1,125 @@
+#include "install/Installation.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "install/InstallationSetAside.h"
+#include "install/InstallationWorker.h"
+#include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
+#include "platform/Platform.h"
+#include "sqlprov/DatabaseAttachment.h"
+#include "sqlprov/DatabaseVerification.h"
+#include "sqlprov/EngineSetup.h"
+
+namespace keplo::install {
+namespace {
+
+bool Automatic(sqlprov::TInstallMode mode) {
+    return mode == sqlprov::TInstallMode::imAuto || mode == sqlprov::TInstallMode::imExpress;
+}
+
+// The steps after the extraction that must not stop the installation: their failures are ignored.
+void Guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+void CreateFolders(const std::string& appFolder) {
+    if (!platform::DirectoryExists(appFolder))
+        (void)platform::CreateDir(appFolder);
+    if (!platform::DirectoryExists(appFolder + "\\SQL"))
+        (void)platform::CreateDir(appFolder + "\\SQL");
+}
+
+// Extracts on a worker while this thread keeps the window responsive; true when both archives were
+// extracted completely.
+bool ExtractOnWorker(const InstallContext& c, InstallHost& host) {
+    auto record = std::make_shared<TInstallRecord>();
+    record->SQLPath = c.SQLPath;
+    record->tmp = c.TempDir;
+    record->appFolder = AppFolder(c.InstallRoot);
+    record->extsql = Automatic(c.Mode);
+    record->host = &host;
+    platform::RunWorkerAndWait<TInstallRecord>(record, InstallWorkerBody);
+    return record->b.load(std::memory_order_acquire);
+}
+
+void ProvisionDatabases(const InstallContext& c, InstallHost& host, const std::string& dataSource) {
+    if (Automatic(c.Mode))
+        sqlprov::RunEngineSetup(host, c.InstallRoot, c.TempDir);
+    // Whether the attachments went through shows in the final check.
+    (void)sqlprov::AttachDB(host, c.InstallRoot, dataSource);
+    sqlprov::RemoveEngineConfiguration(c.TempDir);
+}
+
+void RunFontInstaller(const std::string& appFolder) {
+    // A missing installer fails to start silently, and then there is nothing to wait for.
+    (void)platform::StartHiddenProgram(appFolder + "\\" + std::string(kFontInstaller));
+    platform::Current().HideWindowByTitle(kFontInstaller);
+    platform::WaitWhileProcessExists(kFontInstaller);
+}
+
+void RegisterControls(const std::string& appFolder) {
+    const std::string x64 = appFolder + "\\Tools\\ARM_ActiveX_X64.ocx";
+    const std::string x86 = appFolder + "\\Tools\\ARM_ActiveX_X86.ocx";
+    const bool windows64 = platform::IsWindows64();
+    for (const std::string& control : {windows64 ? x64 : x86, windows64 ? x86 : x64})
+        Guarded([&] { platform::RegisterOcx(control); });
+}
+
+void RemoveEnginePackages(const std::string& appFolder) {
+    (void)platform::DeleteFolder(appFolder + "\\SQL");
+    for (const char* package : {"\\SQL32E.zip", "\\SQL64E.zip"})
+        (void)platform::DeleteFile(appFolder + package);
+}
+
+InstallOutcome Finish(const std::string& appFolder, const std::string& dataSource, InstallHost& host) {
+    const bool verified = sqlprov::VerifyDatabases(dataSource);
+    if (verified) {
+        const std::string desktop = platform::GetSpecialFolder(platform::kCsidlCommonDesktopDirectory);
+        platform::CreateShortcut(appFolder + "\\Keplo.exe", desktop + "\\" + std::string(kShortcutName));
+    } else {
+        host.SetFinishTexts(kInstallationFailed, "");
+    }
+    host.ShowFinishPage();
+    return verified ? InstallOutcome::Succeeded : InstallOutcome::Failed;
+}
+
+InstallOutcome RunSteps(const InstallContext& c, InstallHost& host) {
+    const std::string appFolder = AppFolder(c.InstallRoot);
+    CreateFolders(appFolder);
+    InstallationSetAside replaced(appFolder, AlwaysReplacedFiles());
+    const bool extracted = ExtractOnWorker(c, host);
+    replaced.Settle(extracted);
+    const std::string dataSource = sqlprov::DataSource(c.Mode, c.ServerText, c.InstanceName);
+    if (extracted)
+        ProvisionDatabases(c, host, dataSource);
+    Guarded([&] { RunFontInstaller(appFolder); });
+    RegisterControls(appFolder);
+    sqlprov::WriteTraceFlag();
+    Guarded([&] { RemoveEnginePackages(appFolder); });
+    return Finish(appFolder, dataSource, host);
+}
+
+}  // namespace
+
+std::string AppFolder(std::string_view installRoot) {
+    return std::string(installRoot) + "\\KeploSystem";
+}
+
+InstallOutcome RunInstallation(const InstallContext& context, InstallHost& host) {
+    try {
+        return RunSteps(context, host);
+    } catch (const std::exception& e) {
+        host.ReportError(e.what());
+    } catch (...) {
+        host.ReportError("Unknown error");
+    }
+    return InstallOutcome::Stopped;
+}
+
+}  // namespace keplo::install

@@ -1,0 +1,62 @@
+#include "install/InstallationWorker.h"
+
+#include "archive/TZipArchive.h"
+#include "install/Installation.h"
+#include "install/PayloadStaging.h"
+#include "platform/Error.h"
+
+namespace keplo::install {
+namespace {
+
+// Mode 0: read only.
+constexpr uint16_t kReadOnlyMode = 0;
+
+void ShowStatus(InstallHost& host, std::string_view text) {
+    host.RunOnUiThread([&host, text] { host.SetStatusText(text); });
+}
+
+std::string IncompleteReason(const archive::TZAExtractResult& result) {
+    if (result.Aborted)
+        return "the extraction was aborted";
+    if (result.Cancelled)
+        return "the extraction was cancelled";
+    if (!result.Failed.empty())
+        return std::to_string(result.Failed.size()) + " entries failed, the first \"" + result.Failed.front().FileName +
+               "\": " + result.Failed.front().Message;
+    return std::to_string(result.Skipped.size()) + " entries skipped without their password";
+}
+
+}  // namespace
+
+void ExtractArchive(const std::string& fileName, const std::string& baseDir, std::string_view password) {
+    archive::TZipArchive zip;
+    if (!password.empty())
+        zip.SetPassword(password);
+    zip.Options.OverwriteMode = archive::TZAOverwriteMode::omIfNewer;
+    zip.FileName = fileName;
+    zip.OpenArchive(kReadOnlyMode);
+    zip.BaseDir = baseDir;
+    const archive::TZAExtractResult result = zip.ExtractFiles("*.*", archive::kAnyFileAttr, "");
+    zip.CloseArchive();
+    // The engine reports entries it gave up on instead of throwing; a setup that went on as if they were
+    // there would attach missing databases or start a missing engine setup.
+    if (!result.Succeeded())
+        throw Error("Extraction incomplete", fileName, IncompleteReason(result));
+}
+
+void InstallWorkerBody(TInstallRecord& r) {
+    try {
+        ShowStatus(*r.host, kLoadingProgramFiles);
+        ExtractArchive(PackFilePath(r.tmp), r.appFolder, kPackPassword);
+        if (r.extsql) {
+            ShowStatus(*r.host, kLoadingDatabaseFiles);
+            ExtractArchive(r.SQLPath, r.appFolder + "\\SQL\\", {});
+        }
+        r.b.store(true, std::memory_order_release);
+    } catch (...) {  // files extracted so far stay; the caller learns the outcome from b
+    }
+    // Each archive was closed when its extraction ended, so the UI side may delete the packages at once.
+    r.bCompleted.store(true, std::memory_order_release);
+}
+
+}  // namespace keplo::install

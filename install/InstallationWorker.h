@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "install/InstallHost.h"
+#include "platform/Worker.h"
+
+namespace keplo::install {
+
+/// The record the installation worker shares with the UI side: its inputs, and the flags (b is set only
+/// when every archive the worker had to extract was extracted completely).
+struct TInstallRecord : platform::WorkerFlags {
+    std::string SQLPath;    ///< the engine package
+    bool extsql = false;    ///< extract the engine package too (automatic modes)
+    std::string tmp;        ///< TempDir, where the pack lies
+    std::string appFolder;  ///< InstallRoot + "\KeploSystem"
+    InstallHost* host = nullptr;
+};
+
+/// The worker body: the pack into the application folder, then, when extsql, the engine package into its
+/// "SQL" subfolder, each announced on the installing page by a blocking call into the UI thread. Catches
+/// everything; the archives are released before bCompleted is set.
+void InstallWorkerBody(TInstallRecord& record);
+
+/// Extracts every entry of `fileName` under `baseDir`, replacing only files the archive holds newer.
+/// Throws when the archive cannot be opened or read, or when any entry was not extracted (failed, skipped
+/// at the password prompt, or the run was aborted): a partial extraction is a failed one.
+void ExtractArchive(const std::string& fileName, const std::string& baseDir, std::string_view password);
+
+}  // namespace keplo::install

@@ -1,0 +1,152 @@
+// The installation sequence against a stand-in engine instance on 127.0.0.1, reached through the real
+// database client, with the recording platform for the operating system's side.
+#include "TestFiles.h"
+#include "sqlprov/EngineSetup.h"
+#include "sqlprov/ProductNames.h"
+#include "tests/install/InstallationFixture.h"
+#include "tests/sqlprov/StandInServer.h"
+
+namespace keplo::install::test {
+namespace {
+
+using archive::test::ReadText;
+using sqlprov::TInstallMode;
+using Strings = std::vector<std::string>;
+
+const std::string kPrograms(kLoadingProgramFiles);
+const std::string kDatabases(kLoadingDatabaseFiles);
+const std::string kEngine(sqlprov::kEngineSetupStatus);
+const std::string kFailedTexts = "finish texts " + std::string(kInstallationFailed) + "|";
+const Strings kSystemDatabases = {"master", "tempdb", "model", "msdb"};
+const Strings kInstalledDatabases = {"master", "tempdb", "model", "msdb", "Keplo", "KeploConfig"};
+
+class ServerSequenceTest : public InstallationFixture {
+  protected:
+    std::string Desktop() const { return fake.specialFolders.at(platform::kCsidlCommonDesktopDirectory); }
+    std::map<std::string, std::string> ExpectedShortcut() const {
+        return {{Desktop() + "\\" + std::string(kShortcutName), AF() + "\\Keplo.exe"}};
+    }
+
+    keplo::test::StandInServer server;
+};
+
+TEST_F(ServerSequenceTest, ShippedEngineModeInstallsEverythingInOrder) {
+    WritePack(Payload());
+    bool setupReady = false;  // the engine package and its configuration are in place when its setup starts
+    fake.onCall = [this, &setupReady, logged = fake.onCall](const keplo::test::PlatformCall& c) {
+        logged(c);
+        if (c.op == "RunElevated")
+            setupReady = std::filesystem::exists(Native(AF() + "\\SQL\\setup.exe")) &&
+                         std::filesystem::exists(Native(Temp() + "\\rtmp.ini"));
+    };
+    fake.SetProcessRunning("SETUP.EXE", 1);
+    EXPECT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Succeeded);
+
+    EXPECT_EQ(StatusLines(), (Strings{kPrograms, kDatabases, kEngine}));
+    EXPECT_EQ(Steps(), (Strings{"RunElevated", "WriteProfileString", "StartHidden", "HideWindowByTitle", "IsWindows64",
+                                "RegisterOcx", "RegisterOcx", "IsWindows64", "RegistryWriteString", "DeleteFolder",
+                                "GetSpecialFolder", "CreateShortcut", "finish page"}));
+    EXPECT_TRUE(setupReady);
+    // The temporary folder ends with a separator: its paths keep the doubled one.
+    EXPECT_EQ(fake.CallsTo("RunElevated").at(0).args,
+              (Strings{"false", AF() + "\\SQL\\setup.exe",
+                       "/Q /SAPWD=\"PkLmZ4747$%&\" /ConfigurationFile=\"" + dir.str() + "/tmp\\\\rtmp.ini\""}));
+    EXPECT_FALSE(std::filesystem::exists(Native(Temp() + "\\rtmp.ini")));
+    EXPECT_EQ(fake.ProfileValue(AF() + "\\ConStr.ini", "ServerName", "ServerName"), ".\\Keplo2012");
+    EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
+    EXPECT_EQ(fake.CallsTo("GetSpecialFolder").at(0).args, Strings{"25"});
+    EXPECT_EQ(fake.shortcuts, ExpectedShortcut());
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL32E.zip")));
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL64E.zip")));
+    EXPECT_EQ(fake.CallsTo("DeleteFolder").at(0).args, Strings{AF() + "\\SQL"});
+}
+
+TEST_F(ServerSequenceTest, ManualModeUsesTheChosenServerAndInstallsNoEngine) {
+    WritePack(Payload());
+    const std::string chosen = server.Direct();
+    InstallContext c = Context(TInstallMode::imManual, chosen);
+    c.SQLPath = dir.str() + "/never-opened.zip";
+    EXPECT_EQ(Run(c), InstallOutcome::Succeeded);
+    EXPECT_EQ(StatusLines(), Strings{kPrograms});
+    EXPECT_TRUE(fake.CallsTo("RunElevated").empty());
+    EXPECT_EQ(fake.ProfileValue(AF() + "\\ConStr.ini", "ServerName", "ServerName"), chosen);
+    EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
+    EXPECT_EQ(fake.RegistryValue(platform::RegistryHive::LocalMachine, sqlprov::kTraceFlagKey, "SQLArg3",
+                                 platform::RegistryView::Force64),
+              "-T272");
+    EXPECT_EQ(fake.shortcuts, ExpectedShortcut());
+}
+
+TEST_F(ServerSequenceTest, AnIncompleteExtractionSkipsTheEngineAndTheDatabases) {
+    struct Case {
+        const char* name;
+        Bytes pack;
+    };
+    const std::vector<Case> cases = {
+        {"an entry of the payload is damaged", Payload({CorruptEntry("Reports/Factor1.fr3")})},
+        {"the pack is no archive", archive::test::ToBytes("not an archive, only a line of text to look at")},
+        {"the shipped engine package is missing", Payload({}, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearCalls();
+        const std::size_t before = Steps().size();
+        WritePack(c.pack);
+        EXPECT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Failed);
+        const Strings all = Steps();
+        EXPECT_EQ(Strings(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  (Strings{"StartHidden", "HideWindowByTitle", "IsWindows64", "RegisterOcx", "RegisterOcx",
+                           "IsWindows64", "RegistryWriteString", "DeleteFolder", kFailedTexts, "finish page"}));
+        EXPECT_EQ(server.catalog().DatabaseNames(), kSystemDatabases);
+    }
+}
+
+TEST_F(ServerSequenceTest, AFailedCheckAfterEveryOtherStepGivesTheFailureTextsAndNoShortcut) {
+    // The login exists with a password the product does not know: everything attaches, nothing verifies.
+    ASSERT_FALSE(server.catalog().CreateLogin({"Keplo", "Older-Pw", {"sysadmin"}}));
+    WritePack(Payload());
+    EXPECT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Failed);
+    EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
+    const Strings steps = Steps();
+    EXPECT_EQ(Strings(steps.end() - 3, steps.end()), (Strings{"DeleteFolder", kFailedTexts, "finish page"}));
+    EXPECT_TRUE(fake.shortcuts.empty());
+}
+
+TEST_F(ServerSequenceTest, TheUnguardedStepsStopTheInstallationWithAnErrorReport) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string errorMentions;
+        std::string lastStep;  // the step that failed
+    };
+    const std::vector<Case> cases = {
+        {"the engine configuration file cannot be written",
+         [this] { std::filesystem::create_directories(Native(Temp() + "\\rtmp.ini")); }, "rtmp.ini", ""},
+        {"the shortcut object cannot be made", [this] { fake.shortcutObjectFails = true; }, "shortcut",
+         "CreateShortcut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keplo::test::StandInServer fresh;
+        fake.ClearCalls();
+        fake.shortcutObjectFails = false;
+        std::filesystem::remove_all(Native(Temp() + "\\rtmp.ini"));
+        const std::size_t before = Steps().size();
+        WritePack(Payload());
+        c.arrange();
+        EXPECT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Stopped);
+        const Strings all = Steps();
+        const Strings steps(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_FALSE(steps.empty());
+        EXPECT_NE(steps.back().find("error "), std::string::npos);
+        EXPECT_NE(steps.back().find(c.errorMentions), std::string::npos) << steps.back();
+        if (c.lastStep.empty())
+            EXPECT_EQ(steps.size(), 1u);  // nothing after the configuration file, not even the engine setup
+        else
+            EXPECT_EQ(steps[steps.size() - 2], c.lastStep);
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "finish page"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace keplo::install::test

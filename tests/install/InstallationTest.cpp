@@ -1,0 +1,255 @@
+// The installation sequence on the recording platform, with a database server that cannot be reached: the
+// extraction worker, the files an installation always replaces, and the steps that follow in every mode.
+#include <memory>
+
+#include "TestFiles.h"
+#include "install/InstallationSetAside.h"
+#include "platform/FileTimes.h"
+#include "platform/Socket.h"
+#include "sqlprov/EngineSetup.h"
+#include "tests/install/InstallationFixture.h"
+
+namespace keplo::install::test {
+namespace {
+
+using archive::test::ReadText;
+using archive::test::SetMTime;
+using archive::test::WriteFile;
+using sqlprov::TInstallMode;
+using Strings = std::vector<std::string>;
+
+const std::string kPrograms(kLoadingProgramFiles);
+const std::string kDatabases(kLoadingDatabaseFiles);
+
+// Nothing listens there: the attachment and the final check fail at once.
+std::string UnreachableServer() {
+    return "127.0.0.1," + std::to_string(platform::FindFreeLoopbackPort());
+}
+
+class WorkerTest : public InstallationFixture {
+  protected:
+    bool RunWorker(bool extsql, const std::string& sqlPath) {
+        auto record = std::make_shared<TInstallRecord>();
+        record->SQLPath = sqlPath;
+        record->extsql = extsql;
+        record->tmp = Temp();
+        record->appFolder = AF();
+        record->host = &host;
+        // The sequence creates the folders before it starts the worker.
+        EXPECT_TRUE(platform::ForceDirectories(AF() + "\\SQL"));
+        platform::RunWorkerAndWait<TInstallRecord>(record, InstallWorkerBody);
+        return record->b.load();
+    }
+};
+
+TEST_F(WorkerTest, SucceedsOnlyWhenEveryArchiveWasExtractedCompletely) {
+    struct Case {
+        const char* name;
+        Bytes pack;  // empty: no pack file at all
+        bool extsql;
+        bool enginePackage;  // the engine package lies beside the pack's own copy
+        Bytes engine;
+        bool b;
+        Strings status;
+    };
+    const Bytes garbage = archive::test::ToBytes("this is not an archive, just text long enough to be looked at");
+    ZipBuilder damagedEngine;
+    damagedEngine.entries = {BuildEntry::Stored("setup.exe", "engine setup"), CorruptEntry("x64/engine.dll")};
+    const std::vector<Case> cases = {
+        {"payload only", Payload(), false, false, {}, true, {kPrograms}},
+        {"payload and engine package", Payload(), true, true, EnginePackage(), true, {kPrograms, kDatabases}},
+        {"an entry of the payload is damaged",
+         Payload({CorruptEntry("Reports/Factor1.fr3")}),
+         true,
+         true,
+         EnginePackage(),
+         false,
+         {kPrograms}},
+        {"the pack is no archive", garbage, true, true, EnginePackage(), false, {kPrograms}},
+        {"no pack at all", {}, false, false, {}, false, {kPrograms}},
+        {"the engine package is missing", Payload({}, false), true, false, {}, false, {kPrograms, kDatabases}},
+        {"an entry of the engine package is damaged",
+         Payload(),
+         true,
+         true,
+         damagedEngine.Build(),
+         false,
+         {kPrograms, kDatabases}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Native(AF()));
+        std::filesystem::remove(Native(Temp() + "\\Keplo.pack"));
+        if (!c.pack.empty())
+            WritePack(c.pack);
+        const std::string sqlPath = Temp() + "\\engine.zip";
+        if (c.enginePackage)
+            WriteFile(sqlPath, c.engine);
+        else
+            std::filesystem::remove(Native(sqlPath));
+        const std::size_t before = StatusLines().size();
+        EXPECT_EQ(RunWorker(c.extsql, sqlPath), c.b);
+        const Strings status = StatusLines();
+        EXPECT_EQ(Strings(status.begin() + static_cast<std::ptrdiff_t>(before), status.end()), c.status);
+        if (c.b && c.extsql) {
+            EXPECT_EQ(ReadText(AF() + "\\SQL\\setup.exe"), "engine setup");
+        }
+    }
+    EXPECT_FALSE(host.statusOffUiThread);
+}
+
+TEST_F(WorkerTest, EntriesExtractedBeforeAFailureStay) {
+    WritePack(Payload({CorruptEntry("Reports/Factor1.fr3")}));
+    EXPECT_FALSE(RunWorker(true, AF() + "\\SQL64E.zip"));
+    EXPECT_EQ(ReadText(AF() + "\\Keplo.exe"), "the application");
+    EXPECT_TRUE(std::filesystem::exists(Native(AF() + "\\SQL64E.zip")));
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\Reports\\Factor1.fr3")));
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL\\setup.exe")));  // not reached
+}
+
+TEST_F(WorkerTest, ThePackIsReadWithTheBuiltInPassword) {
+    KEPLO_REQUIRE_ARCHIVERS();
+    WriteFile(dir.str() + "/src/Keplo.exe", "the application");
+    for (const auto& [password, b] : {std::pair{std::string(kPackPassword), true}, {"another-password", false}}) {
+        SCOPED_TRACE(password);
+        std::filesystem::remove_all(Native(AF()));
+        std::filesystem::remove(Native(dir.str() + "/p.zip"));
+        ASSERT_EQ(archive::test::RunIn(dir.str() + "/src",
+                                       "7zz a -tzip -mem=AES256 -p" + archive::test::Quote(password) + " ../p.zip ."),
+                  0);
+        std::filesystem::copy_file(Native(dir.str() + "/p.zip"), Native(Temp() + "\\Keplo.pack"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        // Under another password every entry is skipped at the (unanswered) prompt: nothing was installed.
+        EXPECT_EQ(RunWorker(false, {}), b);
+        EXPECT_EQ(std::filesystem::exists(Native(AF() + "\\Keplo.exe")), b);
+    }
+}
+
+// An earlier installation of the application, its files stamped later than the payload's and read-only.
+class ReplacedFilesTest : public InstallationFixture {
+  protected:
+    void EarlierInstallation() {
+        ASSERT_TRUE(platform::ForceDirectories(AF()));
+        for (const std::string& name : AlwaysReplacedFiles()) {
+            WriteFile(AF() + "\\" + name, "earlier " + name);
+            SetMTime(AF() + "\\" + name, 1900000000);  // 2030
+            ASSERT_TRUE(platform::SetFileArchiveAttributes(AF() + "\\" + name, platform::kAttrReadOnly, 0));
+        }
+    }
+    Strings FilesInAppFolder() const {
+        Strings names;
+        for (const auto& e : std::filesystem::directory_iterator(Native(AF())))
+            if (e.is_regular_file())
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ReplacedFilesTest, AreAlwaysWrittenFromThePayload) {
+    EarlierInstallation();
+    WritePack(Payload());
+    EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Failed);
+    EXPECT_EQ(ReadText(AF() + "\\ConStr.ini"), "[ServerName]\r\nServerName=.\r\n");
+    EXPECT_EQ(ReadText(AF() + "\\Keplo.exe"), "the application");
+    EXPECT_EQ(ReadText(AF() + "\\ReplaceApp.exe"), "the updater");
+    EXPECT_EQ(FilesInAppFolder(), (Strings{"ConStr.ini", "Keplo.exe", "KeploFonts.exe", "ReplaceApp.exe"}));
+}
+
+TEST_F(ReplacedFilesTest, SurviveAnExtractionThatDidNotWriteThem) {
+    ZipBuilder partial;
+    partial.entries = {BuildEntry::Stored("ConStr.ini", "[ServerName]\r\nServerName=.\r\n"), CorruptEntry("Keplo.exe")};
+    const Bytes garbage = archive::test::ToBytes("this is not an archive, just text long enough to be looked at");
+    for (const auto& [name, pack, constr] :
+         {std::tuple{"the pack is no archive", garbage, std::string("earlier ConStr.ini")},
+          {"the application's entry is damaged", partial.Build(), std::string("[ServerName]\r\nServerName=.\r\n")}}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(Native(AF()));
+        EarlierInstallation();
+        WritePack(pack);
+        EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Failed);
+        EXPECT_EQ(ReadText(AF() + "\\ConStr.ini"), constr);
+        EXPECT_EQ(ReadText(AF() + "\\Keplo.exe"), "earlier Keplo.exe");
+        EXPECT_EQ(ReadText(AF() + "\\ReplaceApp.exe"), "earlier ReplaceApp.exe");
+        EXPECT_TRUE(platform::IsFileReadOnly(AF() + "\\Keplo.exe"));
+        EXPECT_EQ(FilesInAppFolder(), (Strings{"ConStr.ini", "Keplo.exe", "ReplaceApp.exe"}));
+    }
+}
+
+class SequenceTest : public InstallationFixture {};
+
+TEST_F(SequenceTest, ManualModeRunsTheStepsOfEveryModeAndReportsTheFailedCheck) {
+    WritePack(Payload());
+    const std::string server = UnreachableServer();
+    EXPECT_EQ(Run(Context(TInstallMode::imManual, server)), InstallOutcome::Failed);
+    EXPECT_EQ(Steps(), (Strings{"WriteProfileString", "StartHidden", "HideWindowByTitle", "IsWindows64", "RegisterOcx",
+                                "RegisterOcx", "IsWindows64", "RegistryWriteString", "DeleteFolder",
+                                "finish texts " + std::string(kInstallationFailed) + "|", "finish page"}));
+    EXPECT_EQ(StatusLines(), Strings{kPrograms});  // no engine package, no engine setup
+    EXPECT_EQ(fake.ProfileValue(AF() + "\\ConStr.ini", "ServerName", "ServerName"), server);
+    // The trace flag of the local instance is written whatever server was chosen.
+    EXPECT_EQ(fake.RegistryValue(platform::RegistryHive::LocalMachine, sqlprov::kTraceFlagKey, "SQLArg3",
+                                 platform::RegistryView::Force64),
+              "-T272");
+    EXPECT_EQ(fake.CallsTo("DeleteFolder").at(0).args, Strings{AF() + "\\SQL"});
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL32E.zip")));
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL64E.zip")));
+    EXPECT_TRUE(fake.shortcuts.empty());
+}
+
+TEST_F(SequenceTest, TheFontInstallerIsStartedByItsQuotedPathHiddenAndWaitedFor) {
+    WritePack(Payload());
+    fake.SetProcessRunning("keplofonts.exe", 2);
+    std::vector<uint32_t> lookedAt;  // simulated time of each look at the process list
+    fake.onCall = [this, &lookedAt, logged = fake.onCall](const keplo::test::PlatformCall& c) {
+        logged(c);
+        if (c.op == "ProcessExists")
+            lookedAt.push_back(fake.tick);
+    };
+    EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Failed);
+    EXPECT_EQ(fake.CallsTo("StartHidden").at(0).args, Strings{"\"" + AF() + "\\KeploFonts.exe\""});
+    EXPECT_EQ(fake.CallsTo("HideWindowByTitle").at(0).args, Strings{"KeploFonts.exe"});
+    Strings checks;  // name and answer of each look at the process list
+    for (const auto& c : fake.CallsTo("ProcessExists"))
+        checks.push_back(c.args.at(0) + " " + c.args.at(1));
+    EXPECT_EQ(checks, (Strings{"KeploFonts.exe true", "KeploFonts.exe true", "KeploFonts.exe false"}));
+    // Between two looks the window is served for half a second.
+    ASSERT_EQ(lookedAt.size(), 3u);
+    EXPECT_GE(lookedAt[1] - lookedAt[0], 500u);
+    EXPECT_GE(lookedAt[2] - lookedAt[1], 500u);
+    EXPECT_EQ(Steps().back(), "finish page");
+}
+
+TEST_F(SequenceTest, ControlsAreRegisteredNativeFirst) {
+    WritePack(Payload());
+    const std::string x64 = AF() + "\\Tools\\ARM_ActiveX_X64.ocx";
+    const std::string x86 = AF() + "\\Tools\\ARM_ActiveX_X86.ocx";
+    for (const auto& [windows64, order] : {std::pair{true, Strings{x64, x86}}, {false, Strings{x86, x64}}}) {
+        SCOPED_TRACE(windows64);
+        fake.windows64 = windows64;
+        fake.ClearCalls();
+        (void)Run(Context(TInstallMode::imManual, UnreachableServer()));
+        Strings registered;
+        for (const auto& c : fake.CallsTo("RegisterOcx"))
+            registered.push_back(c.args.at(0));
+        EXPECT_EQ(registered, order);
+    }
+}
+
+TEST_F(SequenceTest, WithoutAnExtractedPayloadNothingIsAttachedButTheRestRuns) {
+    WritePack(archive::test::ToBytes("this is not an archive, just text long enough to be looked at"));
+    EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Failed);
+    EXPECT_EQ(Steps(), (Strings{"StartHidden", "HideWindowByTitle", "IsWindows64", "RegisterOcx", "RegisterOcx",
+                                "IsWindows64", "RegistryWriteString", "DeleteFolder",
+                                "finish texts " + std::string(kInstallationFailed) + "|", "finish page"}));
+}
+
+TEST_F(SequenceTest, AnUnwritableSettingsFileStopsTheInstallationWithAnErrorReport) {
+    WritePack(Payload());
+    fake.unwritableProfiles.insert(AF() + "\\ConStr.ini");
+    EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Stopped);
+    EXPECT_EQ(Steps(), (Strings{"WriteProfileString", "error Unable to write to " + AF() + "\\ConStr.ini"}));
+}
+
+}  // namespace
+}  // namespace keplo::install::test
