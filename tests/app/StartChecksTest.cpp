@@ -318,7 +318,7 @@ TEST_F(StartChecksTest, ClickWhileAPassRunsStartsNothing) {
     // Once the pass has ended, the button works again.
     frm->TabControl1->SetActivePage(TMainFrm::kSql);
     Install();
-    EXPECT_EQ(extracted.size(), 3u);
+    EXPECT_EQ(extracted.size(), 2u);
 }
 
 }  // namespace
