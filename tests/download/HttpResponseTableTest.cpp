@@ -125,7 +125,9 @@ TEST_P(ResponseTable, ReadsAsExpected) {
         conn.Close();
     });
     THttpClient client;
-    client.ReadTimeout = 5000;
+    // Every answer ends with a close, so no case waits for this; it only stops a broken client from hanging.
+    // It is generous because a loaded machine (Wine in particular) can stall a loopback reply for seconds.
+    client.ReadTimeout = 30000;
     client.Request().Range = c.range;
     if (*c.range)
         client.Request().EntityLength = 100;

@@ -117,8 +117,9 @@ TEST_F(WorkerTest, ThePackIsReadWithTheBuiltInPassword) {
         ASSERT_EQ(archive::test::RunIn(dir.str() + "/src",
                                        "7zz a -tzip -mem=AES256 -p" + archive::test::Quote(password) + " ../p.zip ."),
                   0);
-        std::filesystem::copy_file(Native(dir.str() + "/p.zip"), Native(Temp() + "\\Keplo.pack"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The Windows runtime's copy_file refuses to overwrite: replace the pack in two steps.
+        std::filesystem::remove(Native(Temp() + "\\Keplo.pack"));
+        std::filesystem::copy_file(Native(dir.str() + "/p.zip"), Native(Temp() + "\\Keplo.pack"));
         // Under another password every entry is skipped at the (unanswered) prompt: nothing was installed.
         EXPECT_EQ(RunWorker(false, {}), b);
         EXPECT_EQ(std::filesystem::exists(Native(AF() + "\\Keplo.exe")), b);
@@ -135,6 +136,14 @@ class ReplacedFilesTest : public InstallationFixture {
             SetMTime(AF() + "\\" + name, 1900000000);  // 2030
             ASSERT_TRUE(platform::SetFileArchiveAttributes(AF() + "\\" + name, platform::kAttrReadOnly, 0));
         }
+    }
+    // Windows refuses to delete read-only files, and the earlier installation's files are read-only.
+    void RemoveEarlierInstallation() {
+        if (!std::filesystem::exists(Native(AF())))
+            return;
+        for (const auto& e : std::filesystem::directory_iterator(Native(AF())))
+            (void)platform::ClearFileAttributes(AF() + "\\" + e.path().filename().string());
+        std::filesystem::remove_all(Native(AF()));
     }
     Strings FilesInAppFolder() const {
         Strings names;
@@ -164,7 +173,7 @@ TEST_F(ReplacedFilesTest, SurviveAnExtractionThatDidNotWriteThem) {
          {std::tuple{"the pack is no archive", garbage, std::string("earlier ConStr.ini")},
           {"the application's entry is damaged", partial.Build(), std::string("[ServerName]\r\nServerName=.\r\n")}}) {
         SCOPED_TRACE(name);
-        std::filesystem::remove_all(Native(AF()));
+        RemoveEarlierInstallation();
         EarlierInstallation();
         WritePack(pack);
         EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Failed);
