@@ -71,9 +71,10 @@ free_udp_port() {
 }
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
+pids+=("$!")
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 
 root=$work/root
 app=$root/KeploSystem
@@ -137,7 +138,7 @@ expect_page() { # name seconds
 install_through_wizard() { # folder to choose, whether it holds an earlier installation (yes/no)
   (cd / && exec "$setup" >>"$work/setup.log" 2>&1) &
   setup_pid=$!
-  pids+=($setup_pid)
+  pids+=("$setup_pid")
   wait_for 20 has_window Form35 || fail "the setup window did not appear"
   main=$(window_of Form35)
   expect_page welcome 20
@@ -244,7 +245,7 @@ close_setup
 engine=$(cat "$state/engine.pid")
 pass=again-
 install_through_wizard "$app" yes
-[ "$(cat "$state/engine.pid")" = "$engine" ] && kill -0 "$engine" || fail "the engine was not kept running"
+{ [ "$(cat "$state/engine.pid")" = "$engine" ] && kill -0 "$engine"; } || fail "the engine was not kept running"
 check_installation
 close_setup
 echo "demo setup installed completely in $root, twice"
