@@ -5,49 +5,21 @@
 
 namespace keplo::app {
 namespace {
+constexpr int kBalls = 8;
 constexpr int kStepMs = 90;  // one ball per step: a turn takes under a second
-}
+}  // namespace
 
-BallIndicator::BallIndicator(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_.setInterval(kStepMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        head_ = (head_ + 1) % kBalls;
-        update();
-    });
-}
+BallIndicator::BallIndicator(QWidget* parent) : Spinner(kBalls, kStepMs, Qt::white, parent) {}
 
-void BallIndicator::SetColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-void BallIndicator::SetActive(bool active) {
-    if (active == Active())
-        return;
-    if (active)
-        timer_.start();
-    else
-        timer_.stop();
-    update();
-}
-
-void BallIndicator::paintEvent(QPaintEvent*) {
-    if (!Active())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(width(), height());
+void BallIndicator::DrawFrame(QPainter& p, qreal side) const {
     const qreal largest = side / 7.0;
     const qreal orbit = side / 2.0 - largest;
-    p.translate(width() / 2.0, height() / 2.0);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < kBalls; ++i) {
         // Balls behind the head shrink and fade, so the group seems to run clockwise.
-        const int age = (head_ - i + kBalls) % kBalls;
-        const qreal share = 1.0 - 0.7 * age / (kBalls - 1);
-        QColor c = color_;
-        c.setAlphaF(color_.alphaF() * share);
+        const qreal share = 1.0 - 0.7 * Age(i) / (kBalls - 1);
+        QColor c = Color();
+        c.setAlphaF(Color().alphaF() * share);
         p.setBrush(c);
         const qreal angle = 2 * M_PI * i / kBalls - M_PI / 2;
         const QPointF centre(orbit * qCos(angle), orbit * qSin(angle));

@@ -5,48 +5,20 @@
 
 namespace keplo::app {
 namespace {
+constexpr int kSegments = 12;
 constexpr int kStepMs = 80;  // one segment per step: a turn takes a little under a second
-}
+}  // namespace
 
-BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    timer_.setInterval(kStepMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        head_ = (head_ + 1) % kSegments;
-        update();
-    });
-}
+BusyIndicator::BusyIndicator(QWidget* parent) : Spinner(kSegments, kStepMs, Qt::black, parent) {}
 
-void BusyIndicator::SetColor(const QColor& color) {
-    color_ = color;
-    update();
-}
-
-void BusyIndicator::SetActive(bool active) {
-    if (active == Active())
-        return;
-    if (active)
-        timer_.start();
-    else
-        timer_.stop();
-    update();
-}
-
-void BusyIndicator::paintEvent(QPaintEvent*) {
-    if (!Active())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal side = qMin(width(), height());
+void BusyIndicator::DrawFrame(QPainter& p, qreal side) const {
     const qreal outer = side / 2.0;
     const qreal inner = outer * 0.5;
     const qreal thickness = qMax<qreal>(2.0, side / 12.0);
-    p.translate(width() / 2.0, height() / 2.0);
     for (int i = 0; i < kSegments; ++i) {
         // Segments behind the head fade out step by step, so the bright spot seems to run round the ring.
-        const int age = (head_ - i + kSegments) % kSegments;
-        QColor c = color_;
-        c.setAlphaF(color_.alphaF() * (1.0 - 0.85 * age / (kSegments - 1)));
+        QColor c = Color();
+        c.setAlphaF(Color().alphaF() * (1.0 - 0.85 * Age(i) / (kSegments - 1)));
         p.setPen(QPen(c, thickness, Qt::SolidLine, Qt::RoundCap));
         const qreal angle = 2 * M_PI * i / kSegments - M_PI / 2;
         const QPointF dir(qCos(angle), qSin(angle));

@@ -6,15 +6,14 @@
 
 namespace keplo::app {
 
-void RunOnGuiThread(const std::function<void()>& fn) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+void InvokeBlockingOn(QObject* context, const std::function<void()>& fn) {
+    if (QThread::currentThread() == context->thread()) {
         fn();
         return;
     }
     std::exception_ptr failure;
     QMetaObject::invokeMethod(
-        app,
+        context,
         [&] {
             try {
                 fn();
@@ -25,6 +24,13 @@ void RunOnGuiThread(const std::function<void()>& fn) {
         Qt::BlockingQueuedConnection);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void RunOnGuiThread(const std::function<void()>& fn) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        InvokeBlockingOn(app, fn);
+    else
+        fn();
 }
 
 }  // namespace keplo::app

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
-#include <exception>
 
 #include "app/ApplicationEnd.h"
+#include "app/GuiThread.h"
 #include "app/NestedLoopScope.h"
 
 namespace keplo::app {
@@ -27,23 +27,7 @@ void QtUiDispatcher::ProcessMessages(int maxWaitMs) {
 }
 
 void QtUiDispatcher::InvokeBlocking(const std::function<void()>& fn) {
-    if (QThread::currentThread() == thread()) {
-        fn();
-        return;
-    }
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            try {
-                fn();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
+    InvokeBlockingOn(this, fn);
 }
 
 void QtUiDispatcher::Wake() {
