@@ -18,15 +18,24 @@ struct WorkerFlags {
 
 /// Runs `body` on a new thread that shares `record` with the caller, then processes window messages
 /// on the calling (UI) thread until the worker has set record->bCompleted. The body must catch its own
-/// failures and always set bCompleted; the thread releases its share of the record when the body returns.
+/// failures and always set bCompleted. The worker is joined before returning, so nothing it touches (the
+/// dispatcher included) is used after the caller's scope ends; only an exception out of the message loop
+/// leaves it detached, since joining then could wait on a worker that waits for the UI thread.
 template <class Record>
 void RunWorkerAndWait(const std::shared_ptr<Record>& record, std::function<void(Record&)> body) {
-    std::thread([record, body = std::move(body)] {
+    UiDispatcher& ui = Ui();
+    std::thread worker([record, body = std::move(body), &ui] {
         body(*record);
-        Ui().Wake();
-    }).detach();
-    while (!record->bCompleted.load(std::memory_order_acquire))
-        Ui().ProcessMessages(50);
+        ui.Wake();
+    });
+    try {
+        while (!record->bCompleted.load(std::memory_order_acquire))
+            ui.ProcessMessages(50);
+    } catch (...) {
+        worker.detach();
+        throw;
+    }
+    worker.join();
 }
 
 }  // namespace keplo::platform
