@@ -77,16 +77,25 @@ void RemoveEnginePackages(const std::string& appFolder) {
         (void)platform::DeleteFile(appFolder + package);
 }
 
-InstallOutcome Finish(const std::string& appFolder, const std::string& dataSource, InstallHost& host) {
+void PlaceShortcut(const std::string& appFolder) {
+    const std::string desktop = platform::GetSpecialFolder(platform::kCsidlCommonDesktopDirectory);
+    // Without a known desktop folder the bare link name would land in the root of the current drive.
+    if (desktop.empty())
+        return;
+    platform::CreateShortcut(appFolder + "\\Keplo.exe", desktop + "\\" + std::string(kShortcutName));
+}
+
+// The databases of an earlier installation pass the check whatever this run did, so a run whose own files
+// were not extracted has not installed the application and must not say it has.
+InstallOutcome Finish(const std::string& appFolder, const std::string& dataSource, bool extracted, InstallHost& host) {
     const bool verified = sqlprov::VerifyDatabases(dataSource);
-    if (verified) {
-        const std::string desktop = platform::GetSpecialFolder(platform::kCsidlCommonDesktopDirectory);
-        platform::CreateShortcut(appFolder + "\\Keplo.exe", desktop + "\\" + std::string(kShortcutName));
-    } else {
+    const bool installed = verified && extracted;
+    if (installed)
+        PlaceShortcut(appFolder);
+    else
         host.SetFinishTexts(kInstallationFailed, "");
-    }
     host.ShowFinishPage();
-    return verified ? InstallOutcome::Succeeded : InstallOutcome::Failed;
+    return installed ? InstallOutcome::Succeeded : InstallOutcome::Failed;
 }
 
 InstallOutcome RunSteps(const InstallContext& c, InstallHost& host) {
@@ -102,7 +111,7 @@ InstallOutcome RunSteps(const InstallContext& c, InstallHost& host) {
     RegisterControls(appFolder);
     sqlprov::WriteTraceFlag();
     Guarded([&] { RemoveEnginePackages(appFolder); });
-    return Finish(appFolder, dataSource, host);
+    return Finish(appFolder, dataSource, extracted, host);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ inline constexpr std::string_view kShortcutName = "حسابداری کپلو.lnk
 std::string AppFolder(std::string_view installRoot);
 
 /// Runs the whole installation on the UI thread, keeping the window responsive while it waits. Ends with
-/// host.ShowFinishPage(), after host.SetFinishTexts() when the final check failed. The errors nothing
+/// host.ShowFinishPage(), after host.SetFinishTexts() when the final check failed or this run's files were
+/// not extracted (an earlier installation's databases pass the check on their own). The errors nothing
 /// guards (the engine configuration file or the settings file cannot be written, the shortcut object
 /// cannot be made) stop it where they happen: host.ReportError() and no later step.
 InstallOutcome RunInstallation(const InstallContext& context, InstallHost& host);

@@ -112,6 +112,43 @@ TEST_F(ServerSequenceTest, AFailedCheckAfterEveryOtherStepGivesTheFailureTextsAn
     EXPECT_TRUE(fake.shortcuts.empty());
 }
 
+TEST_F(ServerSequenceTest, AnInstallationOverAnEarlierOneSucceedsOnlyWithItsOwnFiles) {
+    // The earlier installation's databases and login pass the final check whatever the new run did.
+    WritePack(Payload());
+    ASSERT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Succeeded);
+    struct Case {
+        const char* name;
+        Bytes pack;
+        bool succeeds;
+    };
+    const std::vector<Case> cases = {
+        {"the same payload again", Payload(), true},
+        {"the pack is no archive", archive::test::ToBytes("not an archive, only a line of text to look at"), false},
+        {"an entry of the payload is damaged", Payload({CorruptEntry("Reports/Factor1.fr3")}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearCalls();
+        WritePack(c.pack);
+        EXPECT_EQ(Run(Context(TInstallMode::imExpress)),
+                  c.succeeds ? InstallOutcome::Succeeded : InstallOutcome::Failed);
+        const Strings steps = Steps();
+        EXPECT_EQ(steps.back(), "finish page");
+        EXPECT_EQ(steps[steps.size() - 2] == kFailedTexts, !c.succeeds);
+        EXPECT_EQ(fake.CallsTo("CreateShortcut").size(), c.succeeds ? 1u : 0u);
+        EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
+    }
+}
+
+TEST_F(ServerSequenceTest, WithoutADesktopFolderNoShortcutIsPlaced) {
+    // Joined to an empty folder, the link's name would make a file in the root of the current drive.
+    fake.specialFolders.erase(platform::kCsidlCommonDesktopDirectory);
+    WritePack(Payload());
+    EXPECT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Succeeded);
+    EXPECT_TRUE(fake.CallsTo("CreateShortcut").empty());
+    EXPECT_EQ(Steps().back(), "finish page");
+}
+
 TEST_F(ServerSequenceTest, TheUnguardedStepsStopTheInstallationWithAnErrorReport) {
     struct Case {
         const char* name;
