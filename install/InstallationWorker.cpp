@@ -4,6 +4,8 @@
 #include "install/Installation.h"
 #include "install/PayloadStaging.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace keplo::install {
 namespace {
@@ -26,7 +28,26 @@ std::string IncompleteReason(const archive::TZAExtractResult& result) {
     return std::to_string(result.Skipped.size()) + " entries skipped without their password";
 }
 
+// An existing database file is never replaced: it holds the records of an earlier installation, which
+// a payload file dated later would otherwise overwrite with the empty shipped database whenever the
+// engine does not hold it open.
+void KeepExistingDatabaseFiles(archive::TZipArchive& zip, const std::string& baseDir) {
+    zip.OnConfirmProcessFile = [baseDir](archive::TZABaseArchiver&, const std::string& name,
+                                         archive::TZAProcessOperation, bool& confirm) {
+        if (IsDatabaseFileEntry(name) && platform::FileExists(baseDir + "\\" + name))
+            confirm = false;
+    };
+}
+
 }  // namespace
+
+bool IsDatabaseFileEntry(std::string_view name) {
+    if (name.size() < 9 || !text::AsciiIEquals(name.substr(0, 5), "Data\\"))
+        return false;
+    const std::string_view extension = name.substr(name.size() - 4);
+    return name.find('\\', 5) == std::string_view::npos &&
+           (text::AsciiIEquals(extension, ".mdf") || text::AsciiIEquals(extension, ".ldf"));
+}
 
 void ExtractArchive(const std::string& fileName, const std::string& baseDir, std::string_view password) {
     archive::TZipArchive zip;
@@ -36,6 +57,7 @@ void ExtractArchive(const std::string& fileName, const std::string& baseDir, std
     zip.FileName = fileName;
     zip.OpenArchive(kReadOnlyMode);
     zip.BaseDir = baseDir;
+    KeepExistingDatabaseFiles(zip, baseDir);
     const archive::TZAExtractResult result = zip.ExtractFiles("*.*", archive::kAnyFileAttr, "");
     zip.CloseArchive();
     // The engine reports entries it gave up on instead of throwing; a setup that went on as if they were

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "install/InstallHost.h"
 #include "platform/Worker.h"
@@ -22,9 +23,14 @@ struct TInstallRecord : platform::WorkerFlags {
 /// everything; the archives are released before bCompleted is set.
 void InstallWorkerBody(TInstallRecord& record);
 
-/// Extracts every entry of `fileName` under `baseDir`, replacing only files the archive holds newer.
+/// Extracts every entry of `fileName` under `baseDir`, replacing only files the archive holds newer and
+/// never an existing database file (see IsDatabaseFileEntry); a kept file is no failure.
 /// Throws when the archive cannot be opened or read, or when any entry was not extracted (failed, skipped
 /// at the password prompt, or the run was aborted): a partial extraction is a failed one.
 void ExtractArchive(const std::string& fileName, const std::string& baseDir, std::string_view password);
+
+/// The entry (stored name, backslash-separated) is a data or log file of the "Data" folder (".mdf", ".ldf",
+/// any letter case), the files the databases are attached from.
+bool IsDatabaseFileEntry(std::string_view name);
 
 }  // namespace keplo::install

@@ -107,6 +107,40 @@ TEST_F(WorkerTest, EntriesExtractedBeforeAFailureStay) {
     EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL\\setup.exe")));  // not reached
 }
 
+TEST_F(WorkerTest, AnEarlierInstallationsDatabaseFilesAreKeptWhateverTheirDates) {
+    // Every earlier file predates the payload's entries: the overwrite rule alone would replace each one.
+    struct Case {
+        const char* path;
+        const char* earlier;  // nullptr: absent before
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"\\Data\\Keplo.mdf", "the user's records", "the user's records"},
+        {"\\Data\\Keplo_log.ldf", "the user's log", "the user's log"},
+        {"\\Data\\KeploConfig.mdf", nullptr, "pages"},
+        {"\\Tools\\ARM_ActiveX_X64.ocx", "an older control", "control"},
+    };
+    ASSERT_TRUE(platform::ForceDirectories(AF() + "\\Data"));
+    ASSERT_TRUE(platform::ForceDirectories(AF() + "\\Tools"));
+    for (const Case& c : cases) {
+        if (c.earlier) {
+            WriteFile(AF() + c.path, c.earlier);
+            SetMTime(AF() + c.path, 1000000000);  // 2001
+        }
+    }
+    WritePack(Payload());
+    EXPECT_TRUE(RunWorker(false, {}));  // a kept file is no failure
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadText(AF() + c.path), c.after) << c.path;
+    for (const auto& [name, database] : {std::pair{"Data\\Keplo.mdf", true},
+                                         {"data\\KEPLO_LOG.LDF", true},
+                                         {"Data\\Backup\\Keplo.mdf", false},
+                                         {"Reports\\Data\\Keplo.mdf", false},
+                                         {"Data\\Keplo.mdf.txt", false},
+                                         {"Keplo.mdf", false}})
+        EXPECT_EQ(IsDatabaseFileEntry(name), database) << name;
+}
+
 TEST_F(WorkerTest, ThePackIsReadWithTheBuiltInPassword) {
     KEPLO_REQUIRE_ARCHIVERS();
     WriteFile(dir.str() + "/src/Keplo.exe", "the application");
