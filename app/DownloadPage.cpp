@@ -6,6 +6,11 @@
 #include "platform/Platform.h"
 
 namespace keplo::app {
+namespace {
+
+const char* const kConnectionError = "خطای ارتباط به سرور";
+
+}  // namespace
 
 DownloadPage::DownloadPage(QWidget* parent) : WizardPage("TabItemDownload", parent) {
     Image4 = new ImageBox(this);
@@ -34,7 +39,16 @@ void DownloadPage::StartStop(std::string_view installRoot) {
     if (!controller_)
         controller_ = std::make_unique<download::TDownloadController>(
             *this, MakeSettings(installRoot, platform::Current().IsWindows64()));
+    const bool starting = controller_->Tag() != 1;
     controller_->Label17Click();
+    // A start returns when the transfer has ended. Neither complete nor stopped, it broke off: the button
+    // must not go on offering to stop a download that no longer runs. Stopping it keeps the partial file,
+    // so the next press resumes.
+    if (starting && controller_->Tag() == 1 && !controller_->Complete()) {
+        controller_->Label17Click();
+        if (!controller_->LastError().empty())
+            ShowMessage(std::string(kConnectionError) + "\r" + controller_->LastError());
+    }
 }
 
 void DownloadPage::SetStartStopEnabled(bool enabled) {

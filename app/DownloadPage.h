@@ -27,7 +27,8 @@ class DownloadPage : public WizardPage, public download::DownloadView {
     ~DownloadPage() override;
 
     /// The start/stop button (Label17Click of the window): starts or stops the download of the engine
-    /// package into `installRoot` + "\KeploSystem\".
+    /// package into `installRoot` + "\KeploSystem\". A transfer that breaks off returns the button to its
+    /// stopped state with the connection error, so that the next press resumes.
     void StartStop(std::string_view installRoot);
 
     /// Makes the download's settings: the package from the build's download server unless replaced.

@@ -240,9 +240,12 @@ void TMainFrm::Label2MouseLeave(ButtonLabel* sender) {
 
 void TMainFrm::ResetHover(int pageIndex) {
     // A page that slid away is no longer under the pointer, whether or not a leave event was delivered.
+    // Only a caption left in the hover colour is reset: the mode labels are body text in the page's colour.
+    const QColor hover = theme::Argb(theme::kHoverTextColor);
     if (QWidget* page = TabControl1->Page(pageIndex))
         for (ButtonLabel* label : page->findChildren<ButtonLabel*>())
-            Label2MouseLeave(label);
+            if (label->TextColor() == hover)
+                Label2MouseLeave(label);
 }
 
 void TMainFrm::paintEvent(QPaintEvent*) {

@@ -154,28 +154,36 @@ TEST_F(DownloadPageTest, StopResumeAndHandOver) {
         EXPECT_EQ(uri, "/download/SQL64.zip");
 }
 
-TEST_F(DownloadPageTest, FailedSizeQueryThen32BitPackage) {
+TEST_F(DownloadPageTest, ConnectionFailuresThen32BitPackage) {
     os.windows64 = false;
     const std::string content = Bytes(70000, 9);
     std::atomic<bool> serving{false};
+    std::atomic<int> gets{0};
     FaultServer http([&](const SeenRequest& r, ServerConnection& c) {
         if (!serving) {
             c.Send("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
             return;
         }
-        c.Send(FileResponse(content, r));
+        const std::string answer = FileResponse(content, r);
+        if (r.method == "GET" && ++gets == 2) {  // the last range breaks off half-way
+            c.Send(answer.substr(0, answer.size() - 10000));
+            c.Abort();
+            return;
+        }
+        c.Send(answer);
     });
     server = &http;
     const std::string target = root.string() + "\\KeploSystem\\SQL32.zip";
+    const QString connectionError = QStringLiteral("خطای ارتباط به سرور\r");
 
     InstallWithDownload();
     WaitForSlide();
     app::DownloadPage& page = *frm->TabItemDownload;
     EXPECT_EQ(ActivePage(), TMainFrm::kDownload);
     ASSERT_EQ(dialogs.boxes.size(), 2u);  // the question, then the error
-    const QString error = dialogs.boxes[1].text;
-    EXPECT_TRUE(error.startsWith(QStringLiteral("خطای ارتباط به سرور\r"))) << error.toStdString();
-    EXPECT_GT(error.size(), QStringLiteral("خطای ارتباط به سرور\r").size());
+    QString error = dialogs.boxes[1].text;
+    EXPECT_TRUE(error.startsWith(connectionError)) << error.toStdString();
+    EXPECT_GT(error.size(), connectionError.size());
     EXPECT_EQ(page.Label17->text(), QStringLiteral("شروع"));
     EXPECT_TRUE(page.RectangleDownload->isEnabled());
     EXPECT_TRUE(page.Label17->isEnabled());
@@ -183,15 +191,33 @@ TEST_F(DownloadPageTest, FailedSizeQueryThen32BitPackage) {
     EXPECT_FALSE(std::filesystem::exists(platform::NativePath(target)));
     EXPECT_TRUE(std::filesystem::is_directory(root / "KeploSystem"));  // made before the download
 
+    // A transfer that breaks off offers to start again, not to stop what no longer runs.
     serving = true;
     Click(page.Label17);
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    error = dialogs.boxes[2].text;
+    EXPECT_TRUE(error.startsWith(connectionError)) << error.toStdString();
+    EXPECT_GT(error.size(), connectionError.size());
+    EXPECT_EQ(page.Label17->text(), QStringLiteral("Start"));
+    EXPECT_EQ(page.Controller()->Tag(), 0);
+    EXPECT_TRUE(page.RectangleDownload->isEnabled());
+    EXPECT_TRUE(extracted.empty());
+    EXPECT_FALSE(frm->Timer1->isActive());
+    const std::string partial = ReadFile(target);
+    ASSERT_GT(partial.size(), 45905u);
+    ASSERT_LT(partial.size(), content.size());
+    EXPECT_EQ(partial, content.substr(0, partial.size()));
+
+    Click(page.Label17);  // resumes
     EXPECT_EQ(ReadFile(target), content);
     EXPECT_EQ(page.LabelProgress->text(), QStringLiteral("68 KB / 68 KB"));
     ASSERT_TRUE(WaitUntil([&] { return !extracted.empty(); }, 10000));
     EXPECT_EQ(extracted, std::vector<std::string>{target});
     for (const std::string& uri : Uris("GET"))
         EXPECT_EQ(uri, "/download/SQL32.zip");
-    EXPECT_EQ(Ranges(), (std::vector<std::string>{"bytes=0-50000", "bytes=45905-"}));
+    EXPECT_EQ(Ranges(), (std::vector<std::string>{"bytes=0-50000", "bytes=45905-",
+                                                  "bytes=" + std::to_string(partial.size() - 4096) + "-"}));
+    EXPECT_EQ(dialogs.boxes.size(), 3u);
 }
 
 }  // namespace

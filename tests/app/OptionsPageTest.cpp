@@ -153,6 +153,20 @@ TEST_F(OptionsPageTest, ModeHandlersSetVisibilityAndRequiredSize) {
     EXPECT_EQ(servers.calls, 0);
 }
 
+TEST_F(OptionsPageTest, ModeLabelsKeepTheirColourWhenThePageIsLeft) {
+    OptionsPage& p = Page();
+    frm->ChangeTabActionSql.Execute();
+    WaitForSlide();
+    Click(p.Label9);  // back to the agreement, and in again
+    WaitForSlide();
+    frm->ChangeTabActionSql.Execute();
+    WaitForSlide();
+    // Only captions of buttons take the hover colours; the mode labels are body text on the white page.
+    for (app::ButtonLabel* label : {p.Label13, p.Label14, p.Label20})
+        EXPECT_EQ(label->TextColor(), app::theme::Argb(app::theme::kPageTextColor))
+            << label->objectName().toStdString();
+}
+
 TEST(DriveSpaceRules, MegabytesRoundHalvesToEven) {
     const struct {
         int64_t bytes;
