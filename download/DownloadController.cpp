@@ -101,6 +101,7 @@ void TDownloadController::DownloadFile(const std::string& url, const std::string
                                        const THttpClient::WorkEndHandler& end) {
     running_ = true;
     stopRequested_ = false;
+    lastError_.clear();  // what this run reports is this run's failure only
     try {
         const std::unique_ptr<THttpClient> client = MakeClient();
         ScopedPointer<THttpClient> current(downloadClient_, client.get());

@@ -125,6 +125,7 @@ TEST(DownloadController, StopDuringTransferAndResume) {
               "bytes=" + std::to_string(partial.size() - 4096) + "-" + std::to_string(partial.size() + 50000));
     EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
     EXPECT_EQ(view.completions, 1);
+    EXPECT_EQ(controller.LastError(), "");  // the earlier run's failure is not this run's
 }
 
 TEST(DownloadController, FailedSizeQueryShowsMessageAndStaysIdle) {
