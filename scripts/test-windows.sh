@@ -19,6 +19,7 @@ built=$(date +%s)
 source scripts/wine-prefix.sh "$build"
 # Unit tests draw nowhere: Wine's null driver, whatever display the caller has.
 unset DISPLAY WAYLAND_DISPLAY
+trap wine_session_stop EXIT
 wine_prefix_prepare
 wine_session_start
 

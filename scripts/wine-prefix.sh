@@ -1,7 +1,8 @@
 # Wine for the Windows build, sourced by the scripts that run Windows programs:
 #   source scripts/wine-prefix.sh BUILD_DIR
 #   wine_prefix_prepare    # once per build folder; later calls return at once
-#   wine_session_start     # one persistent wineserver for this run, stopped when the shell exits
+#   wine_session_start     # one persistent wineserver for this run
+#   wine_session_stop      # in the caller's EXIT trap: stops the server if this shell started it
 # The prefix is a 64-bit one (BUILD_DIR/wineprefix), so the 32-bit setup runs under WOW64 and sees 64-bit
 # Windows. Wine draws through X11 when DISPLAY is set and through its null driver otherwise. No Mono or
 # Gecko is installed or downloaded, and no menu entries are written on the host.
@@ -61,7 +62,6 @@ wine_session_start() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -p </dev/null >/dev/null 2>&1
   _wine_session_owned=1
-  trap wine_session_stop EXIT  # a caller with an EXIT trap of its own calls wine_session_stop there
   wine wineboot </dev/null >/dev/null 2>&1
   export KEPLO_WINE_SESSION="$WINEPREFIX"
 }

@@ -11,22 +11,21 @@
 _x11_pid=
 
 x11_display_start() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    _x11_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$_x11_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$_x11_pid" 2>/dev/null || true
-    _x11_pid=
-  done
-  echo "no X display could be started" >&2
-  return 1
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  # Xvfb picks a free display itself and writes its number once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  _x11_pid=$!
+  local n=
+  read -r -t 10 n <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$n" ]; then
+    echo "no X display could be started" >&2
+    x11_display_stop
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 x11_display_stop() {
