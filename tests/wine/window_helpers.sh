@@ -23,7 +23,7 @@ mkdir -p "$out"
 
 wine "$program" </dev/null >/dev/null 2>&1 &
 program_pid=$!
-window=$(x11_window_wait "Keplo click target" 20)
+window=$(x11_window_wait "Keplo click target (test)" 20)
 x11_screenshot "$window" "$out/click-target.png"
 read -r _ _ width height <<<"$(x11_window_geometry "$window")"
 pngtopnm "$out/click-target.png" >"$out/click-target.pnm"

@@ -38,9 +38,11 @@ x11_display_stop() {
 
 # Prints the id of the visible window titled exactly $1, waiting up to $2 seconds (default 10).
 x11_window_wait() {
-  local title=$1 deadline=$((SECONDS + ${2:-10})) id
+  local title=$1 deadline=$((SECONDS + ${2:-10})) id pattern
+  # xdotool matches a regular expression: the title's own brackets and dots are taken literally.
+  pattern=$(printf '%s' "$title" | sed 's/[][\.*^$(){}?+|]/\\&/g')
   while [ "$SECONDS" -le "$deadline" ]; do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    id=$(xdotool search --onlyvisible --name "^${pattern}\$" 2>/dev/null | head -n 1) || true
     if [ -n "$id" ]; then
       echo "$id"
       return 0
