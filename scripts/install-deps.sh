@@ -34,7 +34,7 @@ packages=(
   # 32-bit host compilers for the test-only ODBC driver loaded by 32-bit Wine
   gcc-multilib g++-multilib
   # misc tools used by scripts
-  procps psmisc time file
+  procps psmisc time file iproute2
 )
 
 missing=()
