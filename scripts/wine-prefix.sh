@@ -8,7 +8,9 @@
 # Gecko is installed or downloaded, and no menu entries are written on the host.
 # shellcheck shell=bash
 
-export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
+# A second argument names a prefix of its own beside the default one: programs that draw on a display need a
+# wineserver of their own, since a running server keeps the graphics driver it started with.
+export WINEPREFIX="$(cd "$1" && pwd)/wineprefix${2:+-$2}"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/x11-window.sh
 source "$here/x11-window.sh"
 # shellcheck source=scripts/wine-prefix.sh
-source "$here/../../scripts/wine-prefix.sh" "$build"
+source "$here/../../scripts/wine-prefix.sh" "$build" x11
 program_pid=
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
