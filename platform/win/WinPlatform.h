@@ -41,6 +41,12 @@ class WinPlatform : public Platform {
     void HideWindowByTitle(std::string_view title) override;
     bool ProcessExists(std::string_view name) override;
     void RegisterOcx(std::string_view path) override;
+
+    // Readiness (WinReadiness.cpp).
+    std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;
+    std::string SystemDriveRoot() override;
+    std::string PendingRestart() override;
+    std::string SystemDescription() override;
 };
 
 }  // namespace keplo::platform
