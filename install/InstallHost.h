@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "install/InstallStep.h"
 #include "sqlprov/ProvisioningHost.h"
 
 namespace keplo::install {
@@ -18,6 +19,8 @@ class InstallHost : public sqlprov::ProvisioningHost {
     /// Reports an error nothing caught, as the window reports any such error: a box with its text. The
     /// installing page stays as it is.
     virtual void ReportError(std::string_view message) = 0;
+    /// A step started or ended (see InstallStep). The log has its line already when an end arrives.
+    virtual void StepChanged(const StepEvent& /*event*/) {}
 };
 
 }  // namespace keplo::install

@@ -3,6 +3,7 @@
 #include "archive/TZipArchive.h"
 #include "install/Installation.h"
 #include "install/PayloadStaging.h"
+#include "install/StepReport.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -66,16 +67,43 @@ void ExtractArchive(const std::string& fileName, const std::string& baseDir, std
         throw Error("Extraction incomplete", fileName, IncompleteReason(result));
 }
 
+namespace {
+
+// One archive extracted as one step: announced, timed and logged; its failure is passed on.
+void ExtractStep(TInstallRecord& r, InstallStep step, const std::string& fileName, const std::string& baseDir,
+                 std::string_view password) {
+    ReportStepStartedFromWorker(*r.host, step);
+    const StepClock clock;
+    try {
+        ExtractArchive(fileName, baseDir, password);
+    } catch (...) {
+        ReportStepEndedFromWorker(*r.host, step, clock, {StepResult::Failed, DescribeCurrentException()});
+        throw;
+    }
+    ReportStepEndedFromWorker(*r.host, step, clock, {StepResult::Succeeded, fileName + " into " + baseDir});
+}
+
+}  // namespace
+
 void InstallWorkerBody(TInstallRecord& r) {
+    bool packDone = false;
     try {
         ShowStatus(*r.host, kLoadingProgramFiles);
-        ExtractArchive(PackFilePath(r.tmp), r.appFolder, kPackPassword);
+        ExtractStep(r, InstallStep::ExtractFiles, PackFilePath(r.tmp), r.appFolder, kPackPassword);
+        packDone = true;
         if (r.extsql) {
             ShowStatus(*r.host, kLoadingDatabaseFiles);
-            ExtractArchive(r.SQLPath, r.appFolder + "\\SQL\\", {});
+            ExtractStep(r, InstallStep::ExtractEnginePackage, r.SQLPath, r.appFolder + "\\SQL\\", {});
         }
         r.b.store(true, std::memory_order_release);
     } catch (...) {  // files extracted so far stay; the caller learns the outcome from b
+    }
+    try {
+        if (!r.extsql)
+            SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "manual mode: no engine package");
+        else if (!packDone)
+            SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "program files not extracted");
+    } catch (...) {
     }
     // Each archive was closed when its extraction ended, so the UI side may delete the packages at once.
     r.bCompleted.store(true, std::memory_order_release);
