@@ -28,6 +28,10 @@ void WizardInstallHost::ShowFinishPage() {
     form_.ChangeTabActionFinish.Execute();
 }
 
+void WizardInstallHost::StepChanged(const install::StepEvent& event) {
+    form_.InstallStepChanged(event);
+}
+
 void WizardInstallHost::ReportError(std::string_view message) {
     // What the window does with any error nothing caught: a box with its text.
     MessageDialog(form_.View(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);

@@ -17,6 +17,7 @@ class WizardInstallHost final : public install::InstallHost {
     void SetFinishTexts(std::string_view first, std::string_view second) override;
     void ShowFinishPage() override;
     void ReportError(std::string_view message) override;
+    void StepChanged(const install::StepEvent& event) override;
 
   private:
     TMainFrm& form_;
