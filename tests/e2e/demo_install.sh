@@ -13,27 +13,7 @@ shots=$2
 work=$(mktemp -d)
 pids=()
 
-# Programs that run from the private folder: the engine (by its pid file) and, after a failure, whatever
-# else is still running from there (an engine that had not written its pid file yet, its setup program).
-stop_installed_programs() {
-  local pid exe link stopped=()
-  for pidfile in "$work"/engine/*/engine.pid; do
-    [ -f "$pidfile" ] || continue
-    pid=$(cat "$pidfile")
-    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
-    if [[ $exe == "$work"/* ]] && kill "$pid" 2>/dev/null; then stopped+=("$pid"); fi
-  done
-  for link in /proc/[0-9]*/exe; do
-    exe=$(readlink "$link" 2>/dev/null) || continue
-    pid=${link#/proc/}
-    pid=${pid%/exe}
-    if [[ $exe == "$work"/* ]] && kill "$pid" 2>/dev/null; then stopped+=("$pid"); fi
-  done
-  # They are not children of this script: wait for them to be gone.
-  for pid in "${stopped[@]}"; do
-    for _ in $(seq 50); do [ -d "/proc/$pid" ] || break; sleep 0.1; done
-  done
-}
+source "$(dirname "$0")/lib/install_checks.sh"
 
 cleanup() {
   set +e
@@ -53,23 +33,6 @@ fail() {
   exit 1
 }
 
-wait_for() { # seconds command...: polls every 0.1 s
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# A UDP port nothing listens on.
-free_udp_port() {
-  local port
-  for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 40000))
-    [ -z "$(ss -Hlun "sport = :$port")" ] && { echo "$port"; return 0; }
-  done
-  return 1
-}
-
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=("$!")
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
@@ -78,12 +41,8 @@ export DISPLAY
 
 root=$work/root
 app=$root/KeploSystem
-mkdir -p "$work"/{home,tmp,run,registry,engine} "$root" "$shots"
-chmod 700 "$work/run"
-port=$(free_udp_port) || fail "no free UDP port"
-export HOME=$work/home TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/run KEPLO_REGISTRY_ROOT=$work/registry
-export KEPLO_SQLENGINE_STATE_ROOT=$work/engine KEPLO_SQLENGINE_SSRP_PORT=$port KEPLO_SSRP_PORT=$port
-unset XDG_DATA_HOME XDG_DESKTOP_DIR QT_QPA_PLATFORMTHEME KEPLO_REGSVR32
+mkdir -p "$root" "$shots"
+isolate_run
 
 window_of() { # title -> window id
   xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": (" | awk '{ print $1; exit }'
@@ -180,63 +139,22 @@ close_setup() {
   wait "$setup_pid" || fail "the setup ended with status $?"
 }
 
-check_installation() {
-  # The application folder holds the payload as shipped, but for the server line of the settings file and
-  # the engine packages, which are removed once the engine is installed.
-  local differences expected
-  differences=$(diff -rq "$payload" "$app" | sed "s|$payload|PAYLOAD|; s|$app|APP|" || true)
-  expected="Files PAYLOAD/ConStr.ini and APP/ConStr.ini differ
-Only in PAYLOAD: SQL32E.zip
-Only in PAYLOAD: SQL64E.zip"
-  [ "$differences" = "$expected" ] || fail "installed files differ from the payload: $differences"
-  [ "$(find "$app/Reports" -name '*.fr3' | wc -l)" = 80 ] || fail "not all reports installed"
-  for f in Keplo.mdf Keplo_log.ldf KeploConfig.mdf KeploConfig_log.ldf; do
-    [ -s "$app/Data/$f" ] || fail "database file $f missing"
-  done
-
-  # The settings file names the local instance once, its other lines kept with their line ends.
-  grep -qx $'ServerName=.\\\\Keplo2012\r' "$app/ConStr.ini" || fail "ConStr.ini: $(cat -A "$app/ConStr.ini")"
-  [ "$(grep -c '^ServerName=' "$app/ConStr.ini")" = 1 ] || fail "ConStr.ini: $(cat -A "$app/ConStr.ini")"
-  grep -qx $'Calendar=Persian\r' "$app/ConStr.ini" || fail "ConStr.ini lost its other settings"
-
-  # The engine runs from its private state folder and serves both databases from the installed files to
-  # the application's login, through the client library.
-  local tcp listed
+# What every run of the wizard leaves: the engine it started, the installation, and a log naming each step
+# without a password in it.
+check_wizard_run() {
   [ -s "$state/engine.pid" ] || fail "the engine setup left no engine running"
-  tcp=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$state/engine.log")
-  [ -n "$tcp" ] || fail "the engine reported no port"
-  listed=$(printf 'SELECT name FROM sys.databases\ngo\nexit\n' |
-    tsql -H 127.0.0.1 -p "$tcp" -U Keplo -P HJKWT5858fdrsq 2>&1) || fail "query failed: $listed"
-  for db in Keplo KeploConfig; do
-    grep -qx "$db" <<<"$listed" || fail "database $db not attached: $listed"
-    grep -qP "^database\t$db\t\Q$app/Data/$db.mdf\E\t" "$state/state.txt" ||
-      fail "database $db not attached from the installed files"
-  done
-
-  # The desktop launcher starts the application in its folder; the application finds its server.
-  local launcher="$HOME/Desktop/حسابداری کپلو.desktop" output
-  [ -f "$launcher" ] || fail "no desktop launcher: $(ls -A "$HOME/Desktop" 2>&1)"
-  grep -qx "Exec=\"$app/Keplo.exe\"" "$launcher" || fail "launcher: $(cat "$launcher")"
-  grep -qx "Path=$app/" "$launcher" || fail "launcher working folder: $(cat "$launcher")"
-  output=$(cd "$app" && ./Keplo.exe) || fail "the installed application does not run"
-  grep -qF 'database server: .\Keplo2012' <<<"$output" || fail "application output: $output"
-
-  # The fonts are installed for the user, the same files as shipped.
-  for font in "$payload"/Tools/*.ttf; do
-    cmp -s "$font" "$HOME/.local/share/fonts/$(basename "$font")" || fail "font $(basename "$font") not installed"
-  done
-
-  # The trace flag of the instance in the machine hive of the registry store.
-  local section
-  section=$(awk '/^\[/ { s = $0 } $0 == "\"SQLArg3\"=\"-T272\"" { print s }' \
-    "$KEPLO_REGISTRY_ROOT/HKEY_LOCAL_MACHINE.reg" 2>/dev/null)
-  [[ $section == "[HKEY_LOCAL_MACHINE\\"*".KEPLO2012\\"*"\\Parameters]" ]] || fail "trace flag missing ($section)"
+  check_installation
+  local log
+  log=$(ls -t "$TMPDIR"/KeploSetup-*.log | head -n 1) || fail "the setup wrote no log"
+  check_log_steps "$log" "extract files" "extract engine package" "install database engine" \
+    "create login and attach databases" "install fonts" "register components" "final check" "desktop shortcut"
+  check_no_passwords "$TMPDIR"/KeploSetup-*.log
 }
 
 state=$work/engine/KEPLO2012
 pass=
 install_through_wizard "$root" no
-check_installation
+check_wizard_run
 close_setup
 
 # Installing again over it, the user choosing the application folder itself (the page finds the earlier
@@ -246,6 +164,6 @@ engine=$(cat "$state/engine.pid")
 pass=again-
 install_through_wizard "$app" yes
 { [ "$(cat "$state/engine.pid")" = "$engine" ] && kill -0 "$engine"; } || fail "the engine was not kept running"
-check_installation
+check_wizard_run
 close_setup
 echo "demo setup installed completely in $root, twice"
