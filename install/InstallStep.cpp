@@ -77,8 +77,8 @@ std::string DescribeCurrentException() {
     try {
         throw;
     } catch (const archive::EZAException& e) {
-        return std::string(e.what()) + " (native error " + std::to_string(e.NativeError()) + ", code " +
-               std::to_string(e.ErrorCode()) + ")";
+        // Its text names the native error; the table code is the engine's own.
+        return std::string(e.what()) + " (code " + std::to_string(e.ErrorCode()) + ")";
     } catch (const std::exception& e) {
         // The database client's errors name their native numbers in their text already.
         return e.what();

@@ -77,7 +77,8 @@ void ExtractStep(TInstallRecord& r, InstallStep step, const std::string& fileNam
     try {
         ExtractArchive(fileName, baseDir, password);
     } catch (...) {
-        ReportStepEndedFromWorker(*r.host, step, clock, {StepResult::Failed, DescribeCurrentException()});
+        ReportStepEndedFromWorker(*r.host, step, clock,
+                                  {StepResult::Failed, fileName + ": " + DescribeCurrentException()});
         throw;
     }
     ReportStepEndedFromWorker(*r.host, step, clock, {StepResult::Succeeded, fileName + " into " + baseDir});

@@ -35,8 +35,8 @@ void ReplaceAll(std::string& s, std::string_view secret) {
 }
 
 // Masks what follows `field` (compared without regard to ASCII case) up to the field's end: a closing
-// quote when the value is quoted, else ";", a blank or the end of the text.
-void MaskField(std::string& s, std::string_view field) {
+// quote when the value is quoted, else the first of `ends` or the end of the text.
+void MaskField(std::string& s, std::string_view field, const char* ends) {
     const std::string lower = text::AsciiLower(s);
     std::size_t offset = 0;  // how much the masks so far have shortened or lengthened s
     for (std::size_t at = lower.find(field); at != std::string::npos; at = lower.find(field, at + 1)) {
@@ -46,7 +46,7 @@ void MaskField(std::string& s, std::string_view field) {
             ++begin;
             end = s.find('"', begin);
         } else {
-            end = s.find_first_of("; \t", begin);
+            end = s.find_first_of(ends, begin);
         }
         if (end == std::string::npos)
             end = s.size();
@@ -101,8 +101,10 @@ std::string MaskSecrets(std::string_view text) {
     std::string s(text);
     for (std::string_view secret : {kPackPassword, sqlprov::kProductPassword, sqlprov::kEngineSaPassword})
         ReplaceAll(s, secret);
-    for (std::string_view field : {"pwd=", "password=", "/sapwd="})
-        MaskField(s, field);
+    // A connection text's value runs to ";" and may hold blanks; a command line's ends at a blank.
+    MaskField(s, "pwd=", ";");
+    MaskField(s, "password=", ";");
+    MaskField(s, "/sapwd=", " \t");
     return s;
 }
 

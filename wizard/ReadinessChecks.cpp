@@ -50,9 +50,10 @@ std::optional<int64_t> EnginePackageBytes(bool express, const std::string& downl
 
 bool ReadinessChecks::Run(const std::string& folder, std::optional<int64_t> packageBytes) {
     const std::string system = platform::Current().SystemDriveRoot();
-    if (!SectorSizeFits(folder) || (!SameDrive(folder, system) && !SectorSizeFits(system)))
+    std::string sizes;
+    if (!SectorSizeFits(folder, sizes) || (!SameDrive(folder, system) && !SectorSizeFits(system, sizes)))
         return false;
-    install::SetupLog::Current().Step(kSectorCheck, "ok", std::nullopt, folder + ", " + system);
+    install::SetupLog::Current().Step(kSectorCheck, "ok", std::nullopt, sizes);
     return NoRestartPending() && TempSpaceFor(packageBytes.value_or(kDownloadedPackageEstimate));
 }
 
@@ -62,8 +63,10 @@ bool ReadinessChecks::Refuse(std::string_view check, const std::string& message)
     return false;
 }
 
-bool ReadinessChecks::SectorSizeFits(const std::string& drive) {
+bool ReadinessChecks::SectorSizeFits(const std::string& drive, std::string& sizes) {
     const std::optional<int64_t> size = platform::Current().PhysicalSectorSize(drive);
+    sizes += (sizes.empty() ? "" : ", ") + drive + ": " + (size ? std::to_string(*size) + " bytes" : "unknown");
+    // A drive that cannot tell is let through: most cannot, and the engine's setup will say.
     if (!size || *size <= kLargestSectorSize)
         return true;
     const std::string message = std::string(texts::kSectorSizeIntro) + drive + std::string(texts::kSectorSizeIs) +

@@ -24,7 +24,8 @@ class ReadinessChecks {
     [[nodiscard]] bool Run(const std::string& folder, std::optional<int64_t> packageBytes);
 
   private:
-    [[nodiscard]] bool SectorSizeFits(const std::string& drive);
+    /// Adds the drive's size to `sizes`, for the log.
+    [[nodiscard]] bool SectorSizeFits(const std::string& drive, std::string& sizes);
     [[nodiscard]] bool NoRestartPending();
     [[nodiscard]] bool TempSpaceFor(int64_t bytes);
     bool Refuse(std::string_view check, const std::string& message);
