@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "install/Installation.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "sqlprov/EngineSetup.h"
 #include "sqlprov/ProductNames.h"
@@ -90,7 +91,11 @@ SetupLog& SetupLog::Current() {
 }
 
 std::string SetupLog::DefaultPath(std::string_view tempDir, std::time_t t) {
-    return std::string(tempDir) + Format("KeploSetup-%Y%m%d-%H%M%S.log", LocalTime(t));
+    const std::string base = std::string(tempDir) + Format("KeploSetup-%Y%m%d-%H%M%S", LocalTime(t));
+    std::string path = base + ".log";
+    for (int n = 2; platform::FileExists(path) && n < 1000; ++n)
+        path = base + "-" + std::to_string(n) + ".log";
+    return path;
 }
 
 std::string LocalTimeText(std::time_t t) {
@@ -108,10 +113,13 @@ std::string MaskSecrets(std::string_view text) {
     return s;
 }
 
-bool SetupLog::Open(std::string_view path) {
+bool SetupLog::Open(std::string_view path, bool append) {
     std::lock_guard lock(mutex_);
     try {
-        file_ = platform::File::Open(path, platform::FileMode::CreateTruncate);
+        file_ =
+            platform::File::Open(path, append ? platform::FileMode::OpenOrCreate : platform::FileMode::CreateTruncate);
+        if (append)
+            file_.Seek(0, platform::SeekOrigin::End);
         path_ = std::string(path);
         return true;
     } catch (const std::exception&) {

@@ -22,15 +22,19 @@ class SetupLog {
   public:
     /// The run's log; writes nowhere until opened.
     static SetupLog& Current();
-    /// KeploSetup-YYYYMMDD-HHMMSS.log in `tempDir` (which ends with its separator), for the local time `t`.
+    /// KeploSetup-YYYYMMDD-HHMMSS.log in `tempDir` (which ends with its separator), for the local time `t`;
+    /// when a file of that name exists (a second setup started within the same second), the first free
+    /// name of KeploSetup-YYYYMMDD-HHMMSS-2.log, -3 ...
     static std::string DefaultPath(std::string_view tempDir, std::time_t t);
 
     SetupLog() = default;
     SetupLog(const SetupLog&) = delete;
     SetupLog& operator=(const SetupLog&) = delete;
 
-    /// Creates or truncates the file. False when it cannot be written: the run goes on without a log.
-    [[nodiscard]] bool Open(std::string_view path);
+    /// Opens the file, created when missing; `append` keeps what it holds (a log named on the command
+    /// line collects the runs that share it), otherwise it is truncated. False when it cannot be written:
+    /// the run goes on without a log.
+    [[nodiscard]] bool Open(std::string_view path, bool append = false);
     void Close();
     bool IsOpen() const;
     /// The file's path as opened; empty when no log is written.

@@ -28,7 +28,8 @@ RunLog::RunLog(const SetupOptions& options, std::string_view how) {
     install::SetupLog& log = install::SetupLog::Current();
     const std::string path =
         options.log ? *options.log : install::SetupLog::DefaultPath(os.GetTempDirectory(), std::time(nullptr));
-    opened_ = log.Open(path);
+    // A log named on the command line collects the runs that share it; the default one is new each time.
+    opened_ = log.Open(path, /*append=*/options.log.has_value());
     log.Note("setup",
              "KeploSetup " + std::string(SetupVersion()) + " (" + std::string(how) + ") on " + os.SystemDescription());
     log.Note("command line", Choices(options));

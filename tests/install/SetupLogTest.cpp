@@ -46,6 +46,21 @@ TEST(SetupLogTest, WithoutAFileNothingIsWrittenAndNothingFails) {
     EXPECT_FALSE(log.IsOpen());
 }
 
+TEST(SetupLogTest, ANamedLogCollectsTheRunsThatShareIt) {
+    test::TempDir dir;
+    const std::string path = (dir / "shared.log").string();
+    for (const char* run : {"first", "second"}) {
+        SetupLog log;
+        ASSERT_TRUE(log.Open(path, /*append=*/true));
+        log.Note("setup", run);
+    }
+    const std::string text = test::ReadLogText(path);
+    EXPECT_LT(text.find("| first"), text.find("| second")) << text;
+    SetupLog log;
+    ASSERT_TRUE(log.Open(path));
+    EXPECT_EQ(test::ReadLogText(path), "");
+}
+
 TEST(SetupLogTest, DefaultFileIsNamedAfterTheLocalTimeInTheTemporaryFolder) {
     std::tm tm{};
     tm.tm_year = 2025 - 1900;
@@ -56,6 +71,12 @@ TEST(SetupLogTest, DefaultFileIsNamedAfterTheLocalTimeInTheTemporaryFolder) {
     tm.tm_sec = 9;
     tm.tm_isdst = -1;
     EXPECT_EQ(SetupLog::DefaultPath("C:\\Temp\\", std::mktime(&tm)), "C:\\Temp\\KeploSetup-20250301-140309.log");
+    // A second setup started within the same second does not take over the first one's log.
+    test::TempDir dir;
+    const std::string temp = dir.str() + "/";
+    test::WriteAll(dir / "KeploSetup-20250301-140309.log", {'x'});
+    test::WriteAll(dir / "KeploSetup-20250301-140309-2.log", {'x'});
+    EXPECT_EQ(SetupLog::DefaultPath(temp, std::mktime(&tm)), temp + "KeploSetup-20250301-140309-3.log");
 }
 
 TEST(SetupLogTest, MasksEveryPasswordTheSetupKnowsAndEveryPasswordField) {
