@@ -143,6 +143,8 @@ struct ControlSpec {
     Picture picture = Picture::None;
     SpinnerStyle spinner = SpinnerStyle::None;
     std::string_view prompt;  ///< what an empty edit field shows
+    bool readOnly = false;    ///< a text field the user cannot type into (the program sets its text)
+    double itemHeight = 0;    ///< height of one entry of a drop-down list; 0: the toolkit's own
 };
 
 }  // namespace keplo::wizard
