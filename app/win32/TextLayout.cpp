@@ -1,0 +1,118 @@
+#include "app/win32/TextLayout.h"
+
+#include <usp10.h>
+
+#include <algorithm>
+
+namespace keplo::win32 {
+
+int ShapedWidth(HDC dc, std::wstring_view line, bool rightToLeft) {
+    if (line.empty())
+        return 0;
+    const int length = static_cast<int>(line.size());
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    const DWORD flags = SSA_GLYPHS | SSA_FALLBACK | (rightToLeft ? SSA_RTL : 0);
+    if (FAILED(::ScriptStringAnalyse(dc, line.data(), length, 2 * length + 16, -1, flags, 0, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, &analysis))) {
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, line.data(), length, &size);
+        return size.cx;
+    }
+    const SIZE* size = ::ScriptString_pSize(analysis);
+    const int width = size ? size->cx : 0;
+    ::ScriptStringFree(&analysis);
+    return width;
+}
+
+std::vector<std::wstring> BreakIntoLines(std::wstring_view text, int wrapWidth,
+                                         const std::function<int(std::wstring_view)>& measure) {
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring_view::npos)
+            end = text.size();
+        std::wstring_view paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == L'\r')
+            paragraph.remove_suffix(1);
+        if (wrapWidth <= 0 || measure(paragraph) <= wrapWidth) {
+            lines.emplace_back(paragraph);
+        } else {
+            std::wstring current;
+            std::size_t word = 0;
+            while (word <= paragraph.size()) {
+                std::size_t blank = paragraph.find(L' ', word);
+                if (blank == std::wstring_view::npos)
+                    blank = paragraph.size();
+                const std::wstring_view next = paragraph.substr(word, blank - word);
+                std::wstring candidate = current.empty() ? std::wstring(next) : current + L' ' + std::wstring(next);
+                if (!current.empty() && measure(candidate) > wrapWidth) {
+                    lines.push_back(std::move(current));
+                    candidate = std::wstring(next);
+                }
+                current = std::move(candidate);
+                word = blank + 1;
+            }
+            lines.push_back(std::move(current));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+int LineLeft(wizard::HAlign align, int left, int right, int width) {
+    switch (align) {
+        case wizard::HAlign::Right:
+            return right - width;
+        case wizard::HAlign::Center:
+            return left + (right - left - width) / 2;
+        case wizard::HAlign::Left:
+            break;
+    }
+    return left;
+}
+
+bool StartsRightToLeft(std::wstring_view text) {
+    for (wchar_t c : text) {
+        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+        if ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= 0x00C0 && c <= 0x024F))
+            return false;
+    }
+    return false;
+}
+
+TextLayout::TextLayout(HDC dc, std::wstring_view text, bool rightToLeft, int wrapWidth) : rightToLeft_(rightToLeft) {
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    lineHeight_ = metrics.tmHeight;
+    if (text.empty())
+        return;
+    const auto measure = [dc, rightToLeft](std::wstring_view line) { return ShapedWidth(dc, line, rightToLeft); };
+    for (std::wstring& line : BreakIntoLines(text, wrapWidth, measure)) {
+        const int width = measure(line);
+        lines_.push_back({std::move(line), width});
+    }
+}
+
+int TextLayout::Width() const {
+    int width = 0;
+    for (const Line& line : lines_)
+        width = std::max(width, line.width);
+    return width;
+}
+
+void TextLayout::Draw(HDC dc, const RECT& box, wizard::HAlign align, wizard::VAlign valign) const {
+    int y = box.top;
+    if (valign == wizard::VAlign::Center)
+        y += (box.bottom - box.top - Height()) / 2;
+    const UINT flags = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | (rightToLeft_ ? DT_RTLREADING : 0);
+    for (const Line& line : lines_) {
+        const int x = LineLeft(align, box.left, box.right, line.width);
+        RECT place{x, y, x + line.width, y + lineHeight_};
+        ::DrawTextW(dc, line.text.c_str(), static_cast<int>(line.text.size()), &place, flags);
+        y += lineHeight_;
+    }
+}
+
+}  // namespace keplo::win32

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/win32/ArtPainter.h"
+#include "app/win32/DeviceScale.h"
+#include "app/win32/FontCache.h"
+#include "wizard/MainForm.h"
+
+namespace keplo::win32 {
+
+/// Paints the window as the tables and the state describe it at this moment: the window's colour, the top
+/// bar, the pages on screen at their slide offsets (clipped to the page area), the frames of the edit
+/// fields, and the toast over everything. The system text controls paint themselves on top.
+class WindowPainter {
+  public:
+    WindowPainter(const wizard::TMainFrm& form, FontCache& fonts) : form_(form), fonts_(fonts), art_(fonts) {}
+
+    /// Paints the whole client area into `dc`.
+    void Paint(HDC dc, const DeviceScale& scale);
+
+  private:
+    void PaintPage(HDC dc, wizard::PageId page, double offset, const DeviceScale& scale);
+    /// Paints one control at `place`, its rectangle in window coordinates.
+    void PaintControl(HDC dc, const wizard::ControlSpec& spec, const wizard::Rect& place, const DeviceScale& scale);
+    void PaintText(HDC dc, const wizard::ControlSpec& spec, const RECT& box, const DeviceScale& scale);
+    void PaintField(HDC dc, const wizard::ControlSpec& spec, const RECT& box, const DeviceScale& scale);
+    void PaintArt(HDC dc, const wizard::art::Drawing& drawing, const wizard::Rect& place, const DeviceScale& scale);
+    void PaintToast(HDC dc, const DeviceScale& scale);
+    void PaintToastBar(HDC dc, const RECT& bar, const DeviceScale& scale);
+
+    const wizard::TMainFrm& form_;
+    FontCache& fonts_;
+    ArtPainter art_;
+};
+
+/// Fills a rectangle with a colour of the tables (nothing for a transparent one).
+void FillArgb(HDC dc, const RECT& r, wizard::Argb color);
+
+/// A colour of the tables as a GDI colour (GDI has no alpha).
+inline COLORREF ToColorRef(wizard::Argb c) {
+    return RGB(wizard::RedOf(c), wizard::GreenOf(c), wizard::BlueOf(c));
+}
+
+}  // namespace keplo::win32
