@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "app/win32/WindowUiDispatcher.h"
+#include "platform/Error.h"
 #include "platform/Text.h"
+#include "platform/win/WinHandles.h"
 #include "wizard/Layout.h"
 #include "wizard/Notifications.h"
 #include "wizard/Texts.h"
@@ -77,6 +79,8 @@ wizard::TMainFrm& MainWindow::Create() {
     hwnd_ = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, caption.c_str(),
                               WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1, 1, nullptr, nullptr,
                               instance, nullptr);
+    if (!hwnd_)
+        throw Error("Cannot create the window", "", platform::win::SystemMessage(::GetLastError()));
     // Messages of the creation itself go to the system's default handling.
     ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     scale_.factor = WindowDpi(hwnd_) / static_cast<double>(USER_DEFAULT_SCREEN_DPI);

@@ -6,21 +6,37 @@
 
 namespace keplo::win32 {
 
-int ShapedWidth(HDC dc, std::wstring_view line, bool rightToLeft) {
+namespace {
+
+SCRIPT_STRING_ANALYSIS Shape(HDC dc, std::wstring_view line, bool rightToLeft) {
     if (line.empty())
-        return 0;
+        return nullptr;
     const int length = static_cast<int>(line.size());
     SCRIPT_STRING_ANALYSIS analysis = nullptr;
-    const DWORD flags = SSA_GLYPHS | SSA_FALLBACK | (rightToLeft ? SSA_RTL : 0);
+    const DWORD flags = SSA_GLYPHS | (rightToLeft ? SSA_RTL : 0);
     if (FAILED(::ScriptStringAnalyse(dc, line.data(), length, 2 * length + 16, -1, flags, 0, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, &analysis))) {
-        SIZE size{};
-        ::GetTextExtentPoint32W(dc, line.data(), length, &size);
-        return size.cx;
+                                     nullptr, nullptr, &analysis)))
+        return nullptr;
+    return analysis;
+}
+
+int WidthOf(HDC dc, SCRIPT_STRING_ANALYSIS shaped, std::wstring_view line) {
+    if (shaped) {
+        const SIZE* size = ::ScriptString_pSize(shaped);
+        return size ? size->cx : 0;
     }
-    const SIZE* size = ::ScriptString_pSize(analysis);
-    const int width = size ? size->cx : 0;
-    ::ScriptStringFree(&analysis);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, line.data(), static_cast<int>(line.size()), &size);
+    return size.cx;
+}
+
+}  // namespace
+
+int ShapedWidth(HDC dc, std::wstring_view line, bool rightToLeft) {
+    SCRIPT_STRING_ANALYSIS shaped = Shape(dc, line, rightToLeft);
+    const int width = WidthOf(dc, shaped, line);
+    if (shaped)
+        ::ScriptStringFree(&shaped);
     return width;
 }
 
@@ -90,9 +106,18 @@ TextLayout::TextLayout(HDC dc, std::wstring_view text, bool rightToLeft, int wra
         return;
     const auto measure = [dc, rightToLeft](std::wstring_view line) { return ShapedWidth(dc, line, rightToLeft); };
     for (std::wstring& line : BreakIntoLines(text, wrapWidth, measure)) {
-        const int width = measure(line);
-        lines_.push_back({std::move(line), width});
+        SCRIPT_STRING_ANALYSIS shaped = Shape(dc, line, rightToLeft);
+        const int width = WidthOf(dc, shaped, line);
+        lines_.push_back({std::move(line), width, shaped});
     }
+}
+
+TextLayout::~TextLayout() {
+    for (Line& line : lines_)
+        if (line.shaped) {
+            auto shaped = static_cast<SCRIPT_STRING_ANALYSIS>(line.shaped);
+            ::ScriptStringFree(&shaped);
+        }
 }
 
 int TextLayout::Width() const {
@@ -109,8 +134,12 @@ void TextLayout::Draw(HDC dc, const RECT& box, wizard::HAlign align, wizard::VAl
     const UINT flags = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | (rightToLeft_ ? DT_RTLREADING : 0);
     for (const Line& line : lines_) {
         const int x = LineLeft(align, box.left, box.right, line.width);
-        RECT place{x, y, x + line.width, y + lineHeight_};
-        ::DrawTextW(dc, line.text.c_str(), static_cast<int>(line.text.size()), &place, flags);
+        if (line.shaped) {
+            ::ScriptStringOut(static_cast<SCRIPT_STRING_ANALYSIS>(line.shaped), x, y, 0, nullptr, 0, 0, FALSE);
+        } else {  // not shaped: the system lays the line out itself
+            RECT place{x, y, x + line.width, y + lineHeight_};
+            ::DrawTextW(dc, line.text.c_str(), static_cast<int>(line.text.size()), &place, flags);
+        }
         y += lineHeight_;
     }
 }

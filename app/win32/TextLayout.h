@@ -10,13 +10,18 @@
 
 namespace keplo::win32 {
 
-/// A text laid out for DrawTextW: broken into lines (at its line breaks, and at blanks when it wraps) and
-/// each line measured after shaping. Lines are placed by their shaped width, which keeps right-aligned and
-/// centred Persian in place also where the system's own measure ignores the joined letter forms (Wine).
-/// The font must be selected into the device context for both the layout and the drawing.
+/// A text laid out and drawn with Uniscribe, the system's shaping engine (what DrawTextW uses on Windows):
+/// broken into lines (at its line breaks, and at blanks when it wraps), each line shaped once with its
+/// reading order and placed by its shaped width. Measuring and drawing the same shaped glyphs keeps
+/// right-aligned and centred Persian exactly in place; DrawTextW under Wine measures the letters unjoined
+/// and draws them with advances of its own. The font must be selected into the device context for both the
+/// layout and the drawing.
 class TextLayout {
   public:
     TextLayout(HDC dc, std::wstring_view text, bool rightToLeft, int wrapWidth);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
 
     int LineHeight() const { return lineHeight_; }
     int Height() const { return lineHeight_ * static_cast<int>(lines_.size()); }
@@ -29,13 +34,15 @@ class TextLayout {
     struct Line {
         std::wstring text;
         int width = 0;
+        void* shaped = nullptr;  // the line's Uniscribe analysis; none when it could not be shaped
     };
     std::vector<Line> lines_;
     int lineHeight_ = 0;
     bool rightToLeft_ = false;
 };
 
-/// Width of one line of text after shaping, with the font selected into `dc`.
+/// Width of one line of text after shaping, with the font selected into `dc`. Fonts are not substituted: the
+/// window's family covers Persian and Latin.
 int ShapedWidth(HDC dc, std::wstring_view line, bool rightToLeft);
 
 /// Splits `text` into lines: at every line break, and, when `wrapWidth` > 0, between words so that a line

@@ -1,0 +1,118 @@
+// Renders the Windows front-end's pages to PNG files, with the real window and its painting, and checks
+// each rendering (tests/win32/PageChecks). The platform is the recording fake, as in the Qt front-end's
+// renderings, so both show the same state: drive D: that cannot be queried, no installation found.
+//   keplo_win32_pages OUT_DIR
+// Exit status 0 when every rendering passed its checks; each fault is printed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/win32/UiThreadSetup.h"
+#include "app/win32/WinFrontEnd.h"
+#include "platform/MessagePump.h"
+#include "platform/Text.h"
+#include "sqlprov/ServerDiscovery.h"
+#include "tests/platform_fake/FakePlatform.h"
+#include "tests/win32/PageChecks.h"
+#include "tests/win32/WindowShot.h"
+#include "wizard/Texts.h"
+
+namespace {
+
+using keplo::wizard::ControlId;
+using keplo::wizard::PageId;
+
+class Renderer {
+  public:
+    Renderer(keplo::win32::WinFrontEnd& frontEnd, std::wstring out) : frontEnd_(frontEnd), out_(std::move(out)) {}
+
+    // Lets the window paint what changed (and Wine put it on the screen), then saves and checks it.
+    void Shoot(const char* name) {
+        const HWND window = frontEnd_.Window()->Handle();
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Settle(250);
+        const keplo::test::WindowShot shot(window);
+        const std::wstring file = out_ + L"\\" + keplo::text::Utf8ToWide(name) + L".png";
+        if (!shot.SavePng(file))
+            Fault(name, "cannot be saved");
+        for (const std::string& fault : keplo::test::CheckPage(shot, frontEnd_.Window()->Form()))
+            Fault(name, fault);
+    }
+
+    static void Settle(int ms) {
+        const DWORD until = ::GetTickCount() + static_cast<DWORD>(ms);
+        while (static_cast<int>(until - ::GetTickCount()) > 0)
+            keplo::platform::Ui().ProcessMessages(10);
+    }
+
+    int Faults() const { return faults_; }
+
+  private:
+    void Fault(const char* name, const std::string& what) {
+        std::fprintf(stderr, "%s: %s\n", name, what.c_str());
+        ++faults_;
+    }
+
+    keplo::win32::WinFrontEnd& frontEnd_;
+    std::wstring out_;
+    int faults_ = 0;
+};
+
+class TwoServers final : public keplo::sqlprov::SourcesEnumerator {
+  public:
+    void Enumerate(const std::function<void(const keplo::sqlprov::SourceRow&)>& row) override {
+        for (const char* name : {"KEPLO-PC\\KEPLO2012", "KEPLO-PC\\SQLEXPRESS"})
+            row({name, keplo::sqlprov::kDataSourceType});
+    }
+};
+
+void RenderPages(Renderer& r, keplo::wizard::TMainFrm& form) {
+    const char* names[] = {"1-welcome", "2-agreement", "3-options", "4-installing", "5-finish", "6-download"};
+    for (int page = 0; page < keplo::wizard::kPageCount; ++page) {
+        form.SetActivePage(static_cast<PageId>(page));
+        r.Shoot(names[page]);
+    }
+    // A validation toast over the options page, fully faded in.
+    form.SetActivePage(PageId::Sql);
+    form.ShowToast(keplo::wizard::texts::kNeed400Megabytes, 4);
+    r.Shoot("7-toast");
+    Renderer::Settle(4500);  // the toast has gone
+}
+
+void RenderStates(Renderer& r, keplo::wizard::TMainFrm& form) {
+    TwoServers servers;
+    form.TabItemSql.ServerEnumerator = &servers;
+    form.TabItemSql.Label13Click();
+    r.Shoot("3-options-auto");
+    form.TabItemSql.Label14Click();  // fills the server list through a worker
+    r.Shoot("3-options-manual");
+    form.TabItemSql.ServerEnumerator = nullptr;
+    form.SetActivePage(PageId::Download);
+    form.TabItemDownload.SetStartStopCaption("توقف");
+    form.TabItemDownload.SetProgressMax(2621440000.0f);
+    form.TabItemDownload.SetProgressValue(1100000000.0f);
+    form.TabItemDownload.SetProgressText("1074.2 MB / 2560 MB");
+    r.Shoot("6-download-progress");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: keplo_win32_pages OUT_DIR\n");
+        return 2;
+    }
+    const keplo::win32::UiThreadSetup thread;
+    keplo::test::FakePlatform os;
+    const keplo::platform::ScopedPlatform scoped(os);
+    keplo::win32::WinFrontEnd frontEnd;
+    keplo::wizard::TMainFrm& form = frontEnd.CreateMainWindow();
+    // The options page's own steps of the creation step; the rest of it needs an installation payload.
+    form.TabItemSql.CreationSteps();
+    form.SetSpinner(ControlId::LoadingIndicatorInstall, true);
+    frontEnd.ShowMainWindow();
+    Renderer renderer(frontEnd, argv[1]);
+    RenderPages(renderer, form);
+    RenderStates(renderer, form);
+    return renderer.Faults() == 0 ? 0 : 1;
+}
