@@ -25,4 +25,12 @@ struct ControlState {
     int tag = 0;                     ///< a number a handler keeps on its control
 };
 
+/// Share of a progress bar's range that is filled, 0 to 1 (0 for an empty range).
+inline double ProgressFraction(const ControlState& s) {
+    if (!(s.progressMax > 0))
+        return 0;
+    const double f = s.progressValue / s.progressMax;
+    return f < 0 ? 0 : (f > 1 ? 1 : f);
+}
+
 }  // namespace keplo::wizard

@@ -56,6 +56,12 @@ inline PixelRect ToPixels(const Rect& r) {
 /// down into their boxes keeping their aspect ratio).
 Rect FitCentred(Size picture, const Rect& box);
 
+/// The largest square centred in `box` (spinners turn in a square whatever their place's proportions).
+inline Rect CentredSquare(const Rect& box) {
+    const double side = box.w < box.h ? box.w : box.h;
+    return {box.x + (box.w - side) / 2, box.y + (box.h - side) / 2, side, side};
+}
+
 inline uint8_t AlphaOf(Argb c) {
     return static_cast<uint8_t>(c >> 24);
 }

@@ -16,6 +16,8 @@ inline constexpr Argb kPageTextColor = 0xFF1F2933;    // body text on the pages
 inline constexpr Argb kSpinnerColor = 0xFF1282B2;     // busy spinner of the installing page
 inline constexpr Argb kHintColor = 0xFF3CB371;        // the previous-installation hint
 inline constexpr Argb kNone = 0x00000000;             // nothing drawn
+/// A disabled control draws its ink at this share of its opacity.
+inline constexpr double kDisabledInkShare = 0.5;
 
 /// Size of texts for which the window names no size (options page, progress text).
 inline constexpr double kDefaultFontSize = 12;
