@@ -197,8 +197,26 @@ void NativeControls::Place(const DeviceScale& scale) {
             height += kListEntries * scale.Px(spec.itemHeight > 0 ? spec.itemHeight : spec.place.h) + 2;
         ::SetWindowPos(child.hwnd, nullptr, place.left, place.top, place.right - place.left, height,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        if (spec.kind == Kind::Combo)
+            CentreComboText(child);
         Clip(child, place, area);
     }
+}
+
+// A combo box puts its text field at the top of a field higher than one line; a field shows it centred.
+void NativeControls::CentreComboText(const Child& child) const {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetComboBoxInfo(child.hwnd, &info) || !info.hwndItem)
+        return;
+    const RECT& field = info.rcItem;
+    const int height = std::min(child.lineHeight, static_cast<int>(field.bottom - field.top));
+    const int top = field.top + (field.bottom - field.top - height) / 2;
+    RECT now{};
+    ::GetWindowRect(info.hwndItem, &now);
+    ::MapWindowPoints(nullptr, child.hwnd, reinterpret_cast<POINT*>(&now), 2);
+    if (now.top != top || now.bottom - now.top != height)
+        ::MoveWindow(info.hwndItem, field.left, top, field.right - field.left, height, TRUE);
 }
 
 RECT NativeControls::PlaceNow(const Child& child, double pageOffset, const DeviceScale& scale) const {

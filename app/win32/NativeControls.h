@@ -47,6 +47,7 @@ class NativeControls {
 
     void Make(Child& child, const DeviceScale& scale) const;
     void FitComboField(const Child& child, const DeviceScale& scale) const;
+    void CentreComboText(const Child& child) const;
     void SyncText(Child& child);
     void SyncList(Child& child);
     RECT PlaceNow(const Child& child, double pageOffset, const DeviceScale& scale) const;

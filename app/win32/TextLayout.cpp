@@ -14,7 +14,12 @@ SCRIPT_STRING_ANALYSIS Shape(HDC dc, std::wstring_view line, bool rightToLeft) {
     const int length = static_cast<int>(line.size());
     SCRIPT_STRING_ANALYSIS analysis = nullptr;
     const DWORD flags = SSA_GLYPHS | (rightToLeft ? SSA_RTL : 0);
-    if (FAILED(::ScriptStringAnalyse(dc, line.data(), length, 2 * length + 16, -1, flags, 0, nullptr, nullptr, nullptr,
+    // The paragraph's reading order as its embedding level too: Wine's Uniscribe orders the runs of a line
+    // (Persian with a Latin word) by this level only.
+    SCRIPT_CONTROL control{};
+    SCRIPT_STATE state{};
+    state.uBidiLevel = rightToLeft ? 1 : 0;
+    if (FAILED(::ScriptStringAnalyse(dc, line.data(), length, 2 * length + 16, -1, flags, 0, &control, &state, nullptr,
                                      nullptr, nullptr, &analysis)))
         return nullptr;
     return analysis;

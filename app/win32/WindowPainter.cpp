@@ -77,17 +77,14 @@ void WindowPainter::PaintControl(HDC dc, const ControlSpec& spec, const Rect& pl
         }
         case Kind::Radio:
             return PaintArt(dc, art::RadioDrawing(size, state.checked), place, scale);
-        case Kind::Progress: {
-            const double fraction = state.progressMax > 0 ? state.progressValue / state.progressMax : 0;
-            return PaintArt(dc, art::ProgressDrawing(size, fraction), place, scale);
-        }
+        case Kind::Progress:
+            return PaintArt(dc, art::ProgressDrawing(size, wizard::ProgressFraction(state)), place, scale);
         case Kind::Spinner: {
             if (!state.active)
                 return;
-            const double side = std::min(place.w, place.h);
-            const Rect square{place.x + (place.w - side) / 2, place.y + (place.h - side) / 2, side, side};
-            return PaintArt(dc, art::SpinnerDrawing(spec.spinner, side, form_.SpinnerHead(spec.id), spec.fill), square,
-                            scale);
+            const Rect square = wizard::CentredSquare(place);
+            return PaintArt(dc, art::SpinnerDrawing(spec.spinner, square.w, form_.SpinnerHead(spec.id), spec.fill),
+                            square, scale);
         }
         case Kind::Edit:
             return PaintField(dc, spec, scale.Rect(place), scale);
@@ -102,14 +99,40 @@ void WindowPainter::PaintText(HDC dc, const ControlSpec& spec, const RECT& box, 
     const wizard::ControlState& state = form_.State()[spec.id];
     if (state.text.empty())
         return;
-    const SavedDc saved(dc);
-    ::IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
-    ::SelectObject(dc, fonts_.Get(spec.font, scale.factor));
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ToColorRef(state.ink));
-    const bool rtl = spec.direction == wizard::Direction::RightToLeft;
-    const TextLayout text(dc, text::Utf8ToWide(state.text), rtl, spec.wrap ? box.right - box.left : 0);
-    text.Draw(dc, box, state.align, spec.valign);
+    wizard::Argb ink = state.ink;
+    if (!form_.State().IsEnabled(spec.id))
+        ink = wizard::Faded(ink, wizard::theme::kDisabledInkShare);
+    // GDI text has no alpha of its own: a translucent ink is drawn opaque and blended in.
+    const double opacity = wizard::AlphaOf(ink) / 255.0;
+    PaintBlended(dc, box, opacity, [&](HDC target, const RECT& area) {
+        const SavedDc saved(target);
+        ::IntersectClipRect(target, area.left, area.top, area.right, area.bottom);
+        ::SelectObject(target, fonts_.Get(spec.font, scale.factor));
+        ::SetBkMode(target, TRANSPARENT);
+        ::SetTextColor(target, ToColorRef(ink));
+        const bool rtl = spec.direction == wizard::Direction::RightToLeft;
+        const TextLayout text(target, text::Utf8ToWide(state.text), rtl, spec.wrap ? area.right - area.left : 0);
+        text.Draw(target, area, state.align, spec.valign);
+    });
+}
+
+void WindowPainter::PaintBlended(HDC dc, const RECT& area, double opacity,
+                                 const std::function<void(HDC, const RECT&)>& paint) {
+    if (opacity >= 1) {
+        paint(dc, area);
+        return;
+    }
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (opacity <= 0 || w <= 0 || h <= 0)
+        return;
+    // Painted opaque over a copy of what lies beneath, which is then blended back.
+    const MemoryDc layer(dc);
+    const GdiHandle<HBITMAP> bitmap(::CreateCompatibleBitmap(dc, w, h));
+    const SelectGuard selected(layer.get(), bitmap.get());
+    ::BitBlt(layer.get(), 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
+    paint(layer.get(), {0, 0, w, h});
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::lround(opacity * 255)), 0};
+    ::AlphaBlend(dc, area.left, area.top, w, h, layer.get(), 0, 0, w, h, blend);
 }
 
 // The frame of an edit field, whose text control sits inside it; an empty field shows its prompt here.
@@ -135,24 +158,12 @@ void WindowPainter::PaintArt(HDC dc, const art::Drawing& drawing, const Rect& pl
     art_.Paint(dc, drawing, place.x * f, place.y * f, place.w * f, place.h * f);
 }
 
-// The toast is drawn over the window at its opacity of the moment: bar and text are painted opaque over a
-// copy of what lies beneath, which is then blended back.
+// The toast is drawn over the window at its opacity of the moment.
 void WindowPainter::PaintToast(HDC dc, const DeviceScale& scale) {
     const wizard::TToast& toast = form_.Toast1;
     const double opacity = toast.IsShowing() ? toast.Opacity(form_.Now()) : 0;
-    if (opacity <= 0)
-        return;
     const RECT bar = scale.Rect(toast.Bar(layout::kClientSize));
-    const int w = bar.right - bar.left, h = bar.bottom - bar.top;
-    if (w <= 0 || h <= 0)
-        return;
-    const MemoryDc layer(dc);
-    const GdiHandle<HBITMAP> bitmap(::CreateCompatibleBitmap(dc, w, h));
-    const SelectGuard selected(layer.get(), bitmap.get());
-    ::BitBlt(layer.get(), 0, 0, w, h, dc, bar.left, bar.top, SRCCOPY);
-    PaintToastBar(layer.get(), {0, 0, w, h}, scale);
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(std::lround(opacity * 255)), 0};
-    ::AlphaBlend(dc, bar.left, bar.top, w, h, layer.get(), 0, 0, w, h, blend);
+    PaintBlended(dc, bar, opacity, [&](HDC target, const RECT& area) { PaintToastBar(target, area, scale); });
 }
 
 void WindowPainter::PaintToastBar(HDC dc, const RECT& bar, const DeviceScale& scale) {
@@ -160,7 +171,8 @@ void WindowPainter::PaintToastBar(HDC dc, const RECT& bar, const DeviceScale& sc
     {
         art::Shape shape;
         shape.kind = art::Shape::Kind::RoundRect;
-        shape.rect = {0, 0, static_cast<double>(bar.right), static_cast<double>(bar.bottom)};
+        shape.rect = {static_cast<double>(bar.left), static_cast<double>(bar.top),
+                      static_cast<double>(bar.right - bar.left), static_cast<double>(bar.bottom - bar.top)};
         shape.radius = toast.CornerRadius() * scale.factor;
         shape.brush = art::Brush::Solid(toast.ShownBackColor());
         Gdiplus::Graphics g(dc);

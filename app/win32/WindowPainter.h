@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/win32/ArtPainter.h"
 #include "app/win32/DeviceScale.h"
 #include "app/win32/FontCache.h"
@@ -25,6 +27,9 @@ class WindowPainter {
     void PaintField(HDC dc, const wizard::ControlSpec& spec, const RECT& box, const DeviceScale& scale);
     void PaintArt(HDC dc, const wizard::art::Drawing& drawing, const wizard::Rect& place, const DeviceScale& scale);
     void PaintToast(HDC dc, const DeviceScale& scale);
+    /// Runs `paint` on `area` at `opacity`: directly when opaque, else into a layer blended over the window.
+    static void PaintBlended(HDC dc, const RECT& area, double opacity,
+                             const std::function<void(HDC, const RECT&)>& paint);
     void PaintToastBar(HDC dc, const RECT& bar, const DeviceScale& scale);
 
     const wizard::TMainFrm& form_;

@@ -11,7 +11,6 @@
 #include "app/win32/WinFrontEnd.h"
 #include "platform/MessagePump.h"
 #include "platform/Text.h"
-#include "sqlprov/ServerDiscovery.h"
 #include "tests/platform_fake/FakePlatform.h"
 #include "tests/win32/PageChecks.h"
 #include "tests/win32/WindowShot.h"
@@ -58,13 +57,19 @@ class Renderer {
     int faults_ = 0;
 };
 
-class TwoServers final : public keplo::sqlprov::SourcesEnumerator {
-  public:
-    void Enumerate(const std::function<void(const keplo::sqlprov::SourceRow&)>& row) override {
-        for (const char* name : {"KEPLO-PC\\KEPLO2012", "KEPLO-PC\\SQLEXPRESS"})
-            row({name, keplo::sqlprov::kDataSourceType});
-    }
-};
+// A folder of an earlier installation (it holds the application), in the temporary folder.
+std::string EarlierInstallation() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"keplo-pages\\KeploSystem";
+    ::CreateDirectoryW((std::wstring(temp) + L"keplo-pages").c_str(), nullptr);
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const HANDLE file = ::CreateFileW((folder + L"\\Keplo.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    return keplo::text::WideToUtf8(folder);
+}
 
 void RenderPages(Renderer& r, keplo::wizard::TMainFrm& form) {
     const char* names[] = {"1-welcome", "2-agreement", "3-options", "4-installing", "5-finish", "6-download"};
@@ -79,19 +84,36 @@ void RenderPages(Renderer& r, keplo::wizard::TMainFrm& form) {
     Renderer::Settle(4500);  // the toast has gone
 }
 
-void RenderStates(Renderer& r, keplo::wizard::TMainFrm& form) {
-    TwoServers servers;
-    form.TabItemSql.ServerEnumerator = &servers;
-    form.TabItemSql.Label13Click();
+// The same states as the Qt front-end's renderings of the options and download pages.
+void RenderStates(Renderer& r, keplo::wizard::TMainFrm& form, keplo::test::FakePlatform& os) {
+    using C = ControlId;
+    os.disks["D:\\"] = {int64_t{183500} * 1048576, int64_t{476940} * 1048576};
+    form.SetActivePage(PageId::Sql);
+    form.Click(C::Label13);
     r.Shoot("3-options-auto");
-    form.TabItemSql.Label14Click();  // fills the server list through a worker
+    // The manual mode with a filled server list; and while a list loads.
+    form.TextEdited(C::ComboBox1, "KEPLO-PC\\KEPLO2012");
+    form.Click(C::Label14);
+    form.Controls().SetItems(C::ComboBox1, {"KEPLO-PC\\KEPLO2012", "KEPLO-PC\\SQLEXPRESS"});
     r.Shoot("3-options-manual");
-    form.TabItemSql.ServerEnumerator = nullptr;
+    form.Controls().SetVisible(C::LoadingIndicator1, true);
+    form.SetSpinner(C::LoadingIndicator1, true);
+    form.Controls().MoveTo(C::Label12, 53, 0);
+    r.Shoot("3-options-manual-loading");
+    form.SetSpinner(C::LoadingIndicator1, false);
+    form.Controls().SetVisible(C::LoadingIndicator1, false);
+    form.Controls().MoveTo(C::Label12, 26, 0);
+    // A folder of an earlier installation, in the shipped-engine mode.
+    form.Click(C::Label20);
+    form.TabItemSql.SetPath(EarlierInstallation());
+    r.Shoot("3-options-express-earlier");
+
     form.SetActivePage(PageId::Download);
-    form.TabItemDownload.SetStartStopCaption("توقف");
-    form.TabItemDownload.SetProgressMax(2621440000.0f);
-    form.TabItemDownload.SetProgressValue(1100000000.0f);
-    form.TabItemDownload.SetProgressText("1074.2 MB / 2560 MB");
+    keplo::wizard::DownloadPage& d = form.TabItemDownload;
+    d.SetStartStopCaption("توقف");
+    d.SetProgressMax(2621440000.0f);
+    d.SetProgressValue(1100000000.0f);
+    d.SetProgressText("1074.2 MB / 2560 MB");
     r.Shoot("6-download-progress");
 }
 
@@ -113,6 +135,6 @@ int wmain(int argc, wchar_t** argv) {
     frontEnd.ShowMainWindow();
     Renderer renderer(frontEnd, argv[1]);
     RenderPages(renderer, form);
-    RenderStates(renderer, form);
+    RenderStates(renderer, form, os);
     return renderer.Faults() == 0 ? 0 : 1;
 }
