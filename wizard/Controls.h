@@ -103,6 +103,11 @@ enum class Kind : uint8_t {
     Spinner,
 };
 
+/// The kinds a front-end makes with its toolkit's own text controls rather than drawing them.
+inline constexpr bool IsToolkitTextControl(Kind kind) {
+    return kind == Kind::Edit || kind == Kind::Combo || kind == Kind::Memo;
+}
+
 enum class Picture : uint8_t { None, Box, Logo, Close };
 enum class SpinnerStyle : uint8_t { None, Segments, Balls };
 enum class Weight : uint8_t { Normal, DemiBold, Bold };

@@ -94,7 +94,11 @@ wizard::TMainFrm& MainWindow::Create() {
                    work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     form_ = std::make_unique<wizard::TMainFrm>(*this);
     painter_ = std::make_unique<WindowPainter>(*form_, fonts_);
-    natives_ = std::make_unique<NativeControls>(hwnd_, *form_, fonts_);
+    pageArea_ = std::make_unique<PageAreaWindow>(hwnd_, [this](HDC dc, POINT origin, const RECT& dirty) {
+        PaintLayer(dc, origin, dirty, WindowPainter::Layer::Pages);
+    });
+    pageArea_->Move(scale_.Rect(layout::kPageArea));
+    natives_ = std::make_unique<NativeControls>(pageArea_->Handle(), *form_, fonts_);
     natives_->Create(scale_);
     dialogs_.SetOwner(hwnd_);
     return *form_;
@@ -145,8 +149,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             break;
         case WM_MOUSELEAVE:
-            trackingLeave_ = false;
-            form_->PointerOver(ControlId::None);
+            OnMouseLeave();
             return 0;
         case WM_COMMAND:
             if (auto edited = natives_->Edited(wParam, lParam))
@@ -190,11 +193,26 @@ bool MainWindow::HandleMouse(UINT message, LPARAM lParam) {
 }
 
 void MainWindow::OnMouseMove(wizard::Point at) {
-    if (!trackingLeave_) {
-        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
-        trackingLeave_ = ::TrackMouseEvent(&track) != FALSE;
+    // The pointer is over the window or over its page area; the one it is over reports its leaving.
+    POINT p{};
+    ::GetCursorPos(&p);
+    const HWND under = ::WindowFromPoint(p);
+    if (under != tracked_ && (under == hwnd_ || under == pageArea_->Handle())) {
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, under, 0};
+        if (::TrackMouseEvent(&track))
+            tracked_ = under;
     }
     form_->PointerOver(form_->HitTest(at));
+}
+
+void MainWindow::OnMouseLeave() {
+    tracked_ = nullptr;
+    // Leaving the window for its page area, or back, is no leaving: the next move says where it is.
+    POINT p{};
+    ::GetCursorPos(&p);
+    const HWND under = ::WindowFromPoint(p);
+    if (under != hwnd_ && under != pageArea_->Handle())
+        form_->PointerOver(ControlId::None);
 }
 
 void MainWindow::OnButtonDown(UINT message, wizard::Point at) {
@@ -228,16 +246,20 @@ bool MainWindow::OnSetCursor() {
 
 void MainWindow::OnPaint() {
     const PaintScope paint(hwnd_);
+    PaintLayer(paint.dc(), {0, 0}, paint.area(), WindowPainter::Layer::Frame);
+}
+
+void MainWindow::PaintLayer(HDC target, POINT origin, const RECT& dirty, WindowPainter::Layer layer) {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    // Painted off screen and copied in one go, so that nothing flickers while the pages slide.
-    const MemoryDc buffer(paint.dc());
-    const GdiHandle<HBITMAP> bitmap(::CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
+    // Painted off screen in window coordinates and copied in one go, so that nothing flickers while the
+    // pages slide.
+    const MemoryDc buffer(target);
+    const GdiHandle<HBITMAP> bitmap(::CreateCompatibleBitmap(target, client.right, client.bottom));
     const SelectGuard selected(buffer.get(), bitmap.get());
-    painter_->Paint(buffer.get(), scale_);
-    const RECT& area = paint.area();
-    ::BitBlt(paint.dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.get(), area.left,
-             area.top, SRCCOPY);
+    painter_->Paint(buffer.get(), scale_, layer);
+    ::BitBlt(target, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, buffer.get(),
+             dirty.left + origin.x, dirty.top + origin.y, SRCCOPY);
 }
 
 void MainWindow::OnTick() {
@@ -252,14 +274,18 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
     scale_.factor = dpi / static_cast<double>(USER_DEFAULT_SCREEN_DPI);
     ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                    suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    pageArea_->Move(scale_.Rect(layout::kPageArea));
     natives_->Create(scale_);  // their fonts follow the scale
-    Changed();
+    Changed(true, true);
 }
 
-void MainWindow::Changed() {
+void MainWindow::Changed(bool frame, bool pages) {
     if (!hwnd_ || !form_)
         return;
-    ::InvalidateRect(hwnd_, nullptr, FALSE);
+    if (frame)
+        ::InvalidateRect(hwnd_, nullptr, FALSE);
+    if (pages && pageArea_)
+        ::InvalidateRect(pageArea_->Handle(), nullptr, FALSE);
     if (!ticking_ && form_->NeedsTicks())
         ticking_ = ::SetTimer(hwnd_, kTickTimer, kTickMs, nullptr) != 0;
 }
@@ -280,17 +306,18 @@ void MainWindow::ControlChanged(ControlId id) {
         natives_->Sync(id);
         natives_->Place(scale_);  // a parent's visibility may have changed
     }
-    Changed();
+    const bool onTopBar = layout::Spec(id).page == wizard::PageId::Window;
+    Changed(onTopBar, !onTopBar);
 }
 
 void MainWindow::PagesMoved() {
     if (natives_)
         natives_->Place(scale_);
-    Changed();
+    Changed(false, true);
 }
 
 void MainWindow::ToastChanged() {
-    Changed();
+    Changed(true, true);
 }
 
 double MainWindow::TextHeight(const wizard::Font& font, std::string_view) {

@@ -6,6 +6,7 @@
 #include "app/win32/FontCache.h"
 #include "app/win32/GdiHandle.h"
 #include "app/win32/NativeControls.h"
+#include "app/win32/PageAreaWindow.h"
 #include "app/win32/WinDialogs.h"
 #include "app/win32/WindowPainter.h"
 #include "wizard/MainForm.h"
@@ -49,13 +50,17 @@ class MainWindow final : public wizard::WizardView {
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleMouse(UINT message, LPARAM lParam);
     void OnPaint();
+    /// Paints a layer of the window into `target`, whose origin lies at `origin` in the window.
+    void PaintLayer(HDC target, POINT origin, const RECT& dirty, WindowPainter::Layer layer);
     void OnMouseMove(wizard::Point at);
+    void OnMouseLeave();
     void OnButtonDown(UINT message, wizard::Point at);
     void OnButtonUp(wizard::Point at);
     bool OnSetCursor();
     void OnTick();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
-    void Changed();
+    /// Repaints the frame, the pages or both, and runs the clock while something moves.
+    void Changed(bool frame, bool pages);
     void ReportUncaught(const char* message);
 
     HWND hwnd_ = nullptr;
@@ -64,9 +69,10 @@ class MainWindow final : public wizard::WizardView {
     WinDialogs dialogs_;
     std::unique_ptr<wizard::TMainFrm> form_;
     std::unique_ptr<WindowPainter> painter_;
+    std::unique_ptr<PageAreaWindow> pageArea_;
     std::unique_ptr<NativeControls> natives_;
     wizard::ControlId pressed_ = wizard::ControlId::None;
-    bool trackingLeave_ = false;
+    HWND tracked_ = nullptr;  // the window of ours that reports the pointer's leaving
     bool ticking_ = false;
 };
 

@@ -16,10 +16,6 @@ constexpr int kMemoMargin = 4;   // between the memo's border and its text
 constexpr int kListEntries = 8;  // entries a dropped-down list shows before it scrolls
 constexpr int kComboEdges = 6;   // the combo box's own border around its field
 
-bool IsNative(Kind kind) {
-    return kind == Kind::Edit || kind == Kind::Combo || kind == Kind::Memo;
-}
-
 DWORD AlignStyle(wizard::HAlign align) {
     switch (align) {
         case wizard::HAlign::Center:
@@ -70,7 +66,7 @@ void NativeControls::Create(const DeviceScale& scale) {
     children_.clear();
     scale_ = scale;
     for (const ControlSpec& spec : wizard::layout::Controls()) {
-        if (!IsNative(spec.kind))
+        if (!wizard::IsToolkitTextControl(spec.kind))
             continue;
         Child child;
         child.id = spec.id;
@@ -135,7 +131,6 @@ bool NativeControls::Sync(ControlId id) {
         // Edit controls take their alignment when they are made.
         ::DestroyWindow(child->hwnd);
         child->align = state.align;
-        child->clipped = false;
         Make(*child, scale_);
         Place(scale_);
     }
@@ -178,17 +173,21 @@ void NativeControls::SyncText(Child& child) {
 
 void NativeControls::Place(const DeviceScale& scale) {
     scale_ = scale;
+    // The children belong to the page area, which clips them; places are in its coordinates.
     const RECT area = scale.Rect(wizard::layout::kPageArea);
+    const RECT inArea{0, 0, area.right - area.left, area.bottom - area.top};
     for (Child& child : children_) {
         const ControlSpec& spec = wizard::layout::Spec(child.id);
         const std::optional<double> offset = form_.PageOffset(spec.page);
         // An empty read-only field shows its prompt, which the window paints in the field's frame.
         const bool prompt = spec.kind == Kind::Edit && spec.readOnly && form_.State()[child.id].text.empty();
         RECT place{};
-        if (offset)
+        if (offset) {
             place = PlaceNow(child, *offset, scale);
+            ::OffsetRect(&place, -area.left, -area.top);
+        }
         RECT visible{};
-        if (!offset || prompt || !form_.State().IsShown(child.id) || !::IntersectRect(&visible, &place, &area)) {
+        if (!offset || prompt || !form_.State().IsShown(child.id) || !::IntersectRect(&visible, &place, &inArea)) {
             ::ShowWindow(child.hwnd, SW_HIDE);
             continue;
         }
@@ -199,7 +198,6 @@ void NativeControls::Place(const DeviceScale& scale) {
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         if (spec.kind == Kind::Combo)
             CentreComboText(child);
-        Clip(child, place, area);
     }
 }
 
@@ -229,24 +227,6 @@ RECT NativeControls::PlaceNow(const Child& child, double pageOffset, const Devic
         r = {r.left + padding, top, r.right - padding, top + child.lineHeight};
     }
     return r;
-}
-
-// Children are not clipped by the page area: a region cuts away what lies outside it during a slide.
-void NativeControls::Clip(Child& child, const RECT& place, const RECT& area) {
-    const bool inside = place.left >= area.left && place.right <= area.right;
-    if (inside && !child.clipped)
-        return;
-    if (inside) {
-        ::SetWindowRgn(child.hwnd, nullptr, TRUE);
-        child.clipped = false;
-        return;
-    }
-    RECT visible{};
-    ::IntersectRect(&visible, &place, &area);
-    ::OffsetRect(&visible, -place.left, -place.top);
-    // The system owns the region once it is set.
-    ::SetWindowRgn(child.hwnd, ::CreateRectRgnIndirect(&visible), TRUE);
-    child.clipped = true;
 }
 
 std::optional<std::pair<ControlId, std::string>> NativeControls::Edited(WPARAM wParam, LPARAM lParam) const {

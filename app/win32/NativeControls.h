@@ -12,13 +12,14 @@
 namespace keplo::win32 {
 
 /// The window's system text controls: an EDIT for each edit field, a COMBOBOX for each drop-down list and
-/// a multi-line EDIT for each memo of the tables. They follow the state (text, list, enabled) and their
-/// pages: during a slide they move with their page and are clipped to the page area.
+/// a multi-line EDIT for each memo of the tables, children of the page area window. They follow the state
+/// (text, list, enabled) and their pages: during a slide they move with their page.
 class NativeControls {
   public:
     /// Between an edit field's frame, which the window paints, and its text.
     static constexpr int kFieldPadding = 4;
 
+    /// `parent` is the page area window.
     NativeControls(HWND parent, const wizard::TMainFrm& form, FontCache& fonts);
 
     /// Makes a child window for every text control of the tables.
@@ -42,7 +43,6 @@ class NativeControls {
         wizard::HAlign align = wizard::HAlign::Left;
         std::vector<std::string> items;  // the list the combo box holds
         int lineHeight = 0;              // of its font: an edit field's text is centred in its frame
-        bool clipped = false;            // a region limits it to the page area
     };
 
     void Make(Child& child, const DeviceScale& scale) const;
@@ -51,7 +51,6 @@ class NativeControls {
     void SyncText(Child& child);
     void SyncList(Child& child);
     RECT PlaceNow(const Child& child, double pageOffset, const DeviceScale& scale) const;
-    void Clip(Child& child, const RECT& place, const RECT& area);
     const Child* Find(HWND hwnd) const;
     Child* Find(wizard::ControlId id);
 

@@ -36,15 +36,18 @@ void FillArgb(HDC dc, const RECT& r, wizard::Argb color) {
                     static_cast<INT>(r.bottom - r.top));
 }
 
-void WindowPainter::Paint(HDC dc, const DeviceScale& scale) {
-    FillArgb(dc, scale.Rect({0, 0, layout::kClientSize.w, layout::kClientSize.h}), wizard::theme::kWindowColor);
-    for (const ControlSpec& spec : layout::Controls())
-        if (spec.page == wizard::PageId::Window && form_.State().IsShown(spec.id))
-            PaintControl(dc, spec, form_.State().PlaceOnPage(spec.id), scale);
-    for (int i = 0; i < wizard::kPageCount; ++i) {
-        const auto page = static_cast<wizard::PageId>(i);
-        if (const std::optional<double> offset = form_.PageOffset(page))
-            PaintPage(dc, page, *offset, scale);
+void WindowPainter::Paint(HDC dc, const DeviceScale& scale, Layer layer) {
+    if (layer == Layer::Frame) {
+        FillArgb(dc, scale.Rect({0, 0, layout::kClientSize.w, layout::kClientSize.h}), wizard::theme::kWindowColor);
+        for (const ControlSpec& spec : layout::Controls())
+            if (spec.page == wizard::PageId::Window && form_.State().IsShown(spec.id))
+                PaintControl(dc, spec, form_.State().PlaceOnPage(spec.id), scale);
+    } else {
+        for (int i = 0; i < wizard::kPageCount; ++i) {
+            const auto page = static_cast<wizard::PageId>(i);
+            if (const std::optional<double> offset = form_.PageOffset(page))
+                PaintPage(dc, page, *offset, scale);
+        }
     }
     PaintToast(dc, scale);
 }

@@ -9,15 +9,18 @@
 
 namespace keplo::win32 {
 
-/// Paints the window as the tables and the state describe it at this moment: the window's colour, the top
-/// bar, the pages on screen at their slide offsets (clipped to the page area), the frames of the edit
-/// fields, and the toast over everything. The system text controls paint themselves on top.
+/// Paints the window as the tables and the state describe it at this moment, in window coordinates: the
+/// frame (the window's colour and the top bar) or the pages on screen at their slide offsets (clipped to the
+/// page area, with the frames of the edit fields), and the toast over either. The system text controls
+/// paint themselves on top.
 class WindowPainter {
   public:
+    enum class Layer { Frame, Pages };
+
     WindowPainter(const wizard::TMainFrm& form, FontCache& fonts) : form_(form), fonts_(fonts), art_(fonts) {}
 
-    /// Paints the whole client area into `dc`.
-    void Paint(HDC dc, const DeviceScale& scale);
+    /// Paints one layer into `dc`, which spans the whole client area.
+    void Paint(HDC dc, const DeviceScale& scale, Layer layer);
 
   private:
     void PaintPage(HDC dc, wizard::PageId page, double offset, const DeviceScale& scale);

@@ -55,9 +55,9 @@ TEST_F(MainWindowTest, AClickIsAPressAndAReleaseOnTheSameControl) {
 
 TEST_F(MainWindowTest, ACaptionUnderThePointerTurnsLightRedUntilThePointerLeaves) {
     const POINT p = CentreOf(ControlId::Label1);
-    ::SendMessageW(Window(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    Mouse(WM_MOUSEMOVE, 0, p.x, p.y);
     EXPECT_EQ(Form().State()[ControlId::Label1].ink, wizard::theme::kHoverTextColor);
-    ::SendMessageW(Window(), WM_MOUSELEAVE, 0, 0);
+    ::SendMessageW(PageArea(), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(Form().State()[ControlId::Label1].ink, wizard::theme::kButtonTextColor);
 }
 
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, TheServerListFollowsTheModelAndTheUserEditsReachIt) {
 
     // The user picks the first entry from the list.
     ::SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    ::SendMessageW(Window(), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ::SendMessageW(PageArea(), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     EXPECT_EQ(Form().ServerText(), "KEPLO-PC\\KEPLO2012");
 
     // The user types a name of their own.

@@ -24,6 +24,10 @@ class WindowFixture : public ::testing::Test {
 
     /// Runs the window's messages for `ms` milliseconds.
     static void Pump(int ms);
+    /// The page area window, parent of the text controls.
+    HWND PageArea() const;
+    /// A mouse message at window coordinates, to the window the point lies in.
+    void Mouse(UINT message, WPARAM buttons, int x, int y) const;
     /// Moves the pointer to, presses the left button at, and releases it at window coordinates.
     void Press(int x, int y, int releaseX, int releaseY) const;
     void Click(int x, int y) const { Press(x, y, x, y); }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Windows setup program starts: packed with a small payload, under Wine on a private X display, it shows
-# its 640 x 415 welcome page (top bar, page and continue button in their colours) within 5 seconds; a
-# second copy meanwhile shows the start-up error box; and a click on the close image ends the program.
-#   start_test.sh BUILD_DIR KeploSetup.exe keplo-pack.exe
+# The Windows setup program starts: under Wine on a private X display it shows its 640 x 415 welcome page (top
+# bar, page and continue button in their colours) within 5 seconds of its start; a second copy meanwhile shows
+# the start-up error box; and a click on the close image ends the program. SETUP.exe is a setup with its
+# payload (the demo's), or, with keplo-pack.exe given, the bare program, which gets a small payload here.
+#   start_test.sh BUILD_DIR SETUP.exe [keplo-pack.exe]
 set -euo pipefail
-build=$1 setup=$2 pack=$3
+build=$1 setup=$2 pack=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/wine/x11-window.sh
 source "$here/../wine/x11-window.sh"
@@ -34,9 +35,13 @@ welcome_shown() {
     [ "$(pixel "$work/shot.png" 333 360)" = "0 103 184" ]     # the continue button's frame, FF0067B8
 }
 
-head -c 4096 /dev/urandom >"$work/payload.zip"
-wine "$pack" "$(winepath -w "$work/KeploSetup.exe")" "$(winepath -w "$setup")" "$(winepath -w "$work/payload.zip")" \
-  </dev/null >/dev/null
+if [ -n "$pack" ]; then
+  head -c 4096 /dev/urandom >"$work/payload.zip"
+  wine "$pack" "$(winepath -w "$work/KeploSetup.exe")" "$(winepath -w "$setup")" "$(winepath -w "$work/payload.zip")" \
+    </dev/null >/dev/null
+else
+  cp "$setup" "$work/KeploSetup.exe"
+fi
 cd "$work"
 started=$(date +%s%N)
 wine KeploSetup.exe </dev/null >"$work/setup.log" 2>&1 &
