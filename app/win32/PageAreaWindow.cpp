@@ -64,7 +64,11 @@ LRESULT PageAreaWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT ps{};
             HDC dc = ::BeginPaint(hwnd_, &ps);
-            paint_(dc, origin_, ps.rcPaint);
+            try {
+                paint_(dc, origin_, ps.rcPaint);
+            } catch (...) {
+                // Nothing may unwind through the system's frames; the next change paints again.
+            }
             ::EndPaint(hwnd_, &ps);
             return 0;
         }
