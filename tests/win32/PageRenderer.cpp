@@ -38,6 +38,21 @@ class Renderer {
             Fault(name, fault);
     }
 
+    // How long a frame of the window takes to paint, as during a slide (a figure, not a check).
+    void PrintPaintTime(const char* what) const {
+        const HWND window = frontEnd_.Window()->Handle();
+        constexpr int kFrames = 20;
+        LARGE_INTEGER frequency{}, start{}, end{};
+        ::QueryPerformanceFrequency(&frequency);
+        ::QueryPerformanceCounter(&start);
+        for (int i = 0; i < kFrames; ++i)
+            ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::QueryPerformanceCounter(&end);
+        const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                          static_cast<double>(frequency.QuadPart) / kFrames;
+        std::printf("%s: a frame paints in %.1f ms\n", what, ms);
+    }
+
     static void Settle(int ms) {
         const DWORD until = ::GetTickCount() + static_cast<DWORD>(ms);
         while (static_cast<int>(until - ::GetTickCount()) > 0)
@@ -77,6 +92,9 @@ void RenderPages(Renderer& r, keplo::wizard::TMainFrm& form) {
         form.SetActivePage(static_cast<PageId>(page));
         r.Shoot(names[page]);
     }
+    r.PrintPaintTime("download page");
+    form.SetActivePage(PageId::Sql);
+    r.PrintPaintTime("options page");
     // A validation toast over the options page, fully faded in.
     form.SetActivePage(PageId::Sql);
     form.ShowToast(keplo::wizard::texts::kNeed400Megabytes, 4);
