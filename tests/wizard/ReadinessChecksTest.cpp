@@ -18,7 +18,7 @@ class ReadinessChecksTest : public WizardFixture {
   protected:
     ReadinessChecksTest() {
         std::filesystem::create_directories(root);
-        os.disks[root.string()] = {50000 * kMB, 100000 * kMB};
+        SetDisk(os, root.string(), 50000 * kMB, 100000 * kMB);
         ReadyWindow();
         frm->OnExtractZip = [this](const std::string&) { ++installations; };
         frm->SetActivePage(wizard::PageId::Sql);

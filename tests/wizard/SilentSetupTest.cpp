@@ -19,7 +19,7 @@ class SilentSetupTest : public WizardFixture {
   protected:
     SilentSetupTest() {
         std::filesystem::create_directories(root);
-        os.disks[root.string()] = {50000 * kMB, 100000 * kMB};
+        SetDisk(os, root.string(), 50000 * kMB, 100000 * kMB);
         options.silent = true;
         options.dir = root.string();
         options.log = (tmp / "silent.log").string();
@@ -47,7 +47,7 @@ TEST_F(SilentSetupTest, EachRefusalEndsTheRunWithItsCodeAndItsLine) {
          "| message | info |  | لطفا فقط از پوشه هایی با نام انگلیسی استفاده نمایید"},
         {"too little room",
          [this] {
-             os.disks[root.string()] = {399 * kMB, 1000 * kMB};
+             SetDisk(os, root.string(), 399 * kMB, 1000 * kMB);
          },
          SetupExit::TargetUnusable, "| start checks | refused |  | حداقل 400 مگابایت"},
         {"a large sector", [this] { os.sectorSizes["C:\\"] = 16384; }, SetupExit::SystemNotReady,
@@ -68,7 +68,8 @@ TEST_F(SilentSetupTest, EachRefusalEndsTheRunWithItsCodeAndItsLine) {
         os.admin = defaults.admin;
         os.sectorSizes.clear();
         os.pendingRestart.clear();
-        os.disks = {{root.string(), {50000 * kMB, 100000 * kMB}}};
+        os.disks.clear();
+        SetDisk(os, root.string(), 50000 * kMB, 100000 * kMB);
         options.dir = root.string();
         options.mode.reset();
         c.arrange();

@@ -50,6 +50,12 @@ std::filesystem::path WizardFixture::PackPath() const {
     return platform::NativePath(install::PackFilePath(os.tempDir));
 }
 
+void WizardFixture::SetDisk(FakePlatform& platform, const std::string& path, int64_t freeBytes, int64_t totalBytes) {
+    platform.disks[path] = {freeBytes, totalBytes};
+    if (path.size() >= 2 && path[1] == ':')
+        platform.disks[path.substr(0, 1) + ":\\"] = {freeBytes, totalBytes};
+}
+
 void WizardFixture::Advance(uint64_t ms) {
     now += ms;
     frm->Tick();
