@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "install/Installation.h"
 #include "platform/FileSystem.h"
@@ -39,23 +40,22 @@ void ReplaceAll(std::string& s, std::string_view secret) {
 // quote when the value is quoted, else the first of `ends` or the end of the text.
 void MaskField(std::string& s, std::string_view field, const char* ends) {
     const std::string lower = text::AsciiLower(s);
-    std::size_t offset = 0;  // how much the masks so far have shortened or lengthened s
-    for (std::size_t at = lower.find(field); at != std::string::npos; at = lower.find(field, at + 1)) {
-        std::size_t begin = at + field.size() + offset;
-        std::size_t end = begin;
-        if (end < s.size() && s[end] == '"') {
-            ++begin;
-            end = s.find('"', begin);
-        } else {
-            end = s.find_first_of(ends, begin);
-        }
+    std::string out;
+    std::size_t copied = 0;  // s is copied up to here
+    for (std::size_t at = lower.find(field); at != std::string::npos; at = lower.find(field, copied)) {
+        std::size_t begin = at + field.size();
+        const bool quoted = begin < s.size() && s[begin] == '"';
+        begin += quoted ? 1 : 0;
+        std::size_t end = quoted ? s.find('"', begin) : s.find_first_of(ends, begin);
         if (end == std::string::npos)
             end = s.size();
-        if (end == begin)
-            continue;
-        s.replace(begin, end - begin, kMask);
-        offset += kMask.size() - (end - begin);
+        out.append(s, copied, begin - copied);
+        if (end > begin)
+            out.append(kMask);
+        copied = end;
     }
+    out.append(s, copied);
+    s = std::move(out);
 }
 
 std::string Duration(std::optional<int64_t> ms) {

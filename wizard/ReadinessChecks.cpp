@@ -26,11 +26,11 @@ bool SameDrive(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<int64_t> EnginePackageBytes(bool express, const std::string& downloaded, const std::string& packPath,
-                                          std::string_view shippedName) {
+int64_t EnginePackageBytes(bool express, const std::string& downloaded, const std::string& packPath,
+                           std::string_view shippedName) {
     if (!express) {
         const int64_t size = platform::FileSize(downloaded);
-        return size >= 0 ? std::optional<int64_t>(size) : std::nullopt;
+        return size >= 0 ? size : kDownloadedPackageEstimate;
     }
     try {
         // The directory at the pack's end names the entry's size; nothing is decrypted.
@@ -45,16 +45,16 @@ std::optional<int64_t> EnginePackageBytes(bool express, const std::string& downl
     } catch (const std::exception&) {
         // An unreadable pack fails its extraction later, with its own exit code.
     }
-    return std::nullopt;
+    return 0;
 }
 
-bool ReadinessChecks::Run(const std::string& folder, std::optional<int64_t> packageBytes) {
+bool ReadinessChecks::Run(const std::string& folder, int64_t packageBytes) {
     const std::string system = platform::Current().SystemDriveRoot();
     std::string sizes;
     if (!SectorSizeFits(folder, sizes) || (!SameDrive(folder, system) && !SectorSizeFits(system, sizes)))
         return false;
     install::SetupLog::Current().Step(kSectorCheck, "ok", std::nullopt, sizes);
-    return NoRestartPending() && TempSpaceFor(packageBytes.value_or(kDownloadedPackageEstimate));
+    return NoRestartPending() && TempSpaceFor(packageBytes);
 }
 
 bool ReadinessChecks::Refuse(std::string_view check, const std::string& message) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,8 @@ class ReadinessChecks {
 
     explicit ReadinessChecks(TMainFrm& form) : form_(form) {}
 
-    /// `folder`: the chosen root. `packageBytes`: the engine package's size, when known.
-    [[nodiscard]] bool Run(const std::string& folder, std::optional<int64_t> packageBytes);
+    /// `folder`: the chosen root. `packageBytes`: the engine package's size (EnginePackageBytes).
+    [[nodiscard]] bool Run(const std::string& folder, int64_t packageBytes);
 
   private:
     /// Adds the drive's size to `sizes`, for the log.
@@ -33,11 +32,12 @@ class ReadinessChecks {
     TMainFrm& form_;
 };
 
-/// The engine package's size as far as it can be known before it is in place: the package beside the
-/// setup (`downloaded`), or in the express mode the entry `shippedName` of the staged pack; nothing for a
-/// package still to be downloaded.
-std::optional<int64_t> EnginePackageBytes(bool express, const std::string& downloaded, const std::string& packPath,
-                                          std::string_view shippedName);
+/// The engine package's size as far as it can be known before it is in place: in the express mode the
+/// entry `shippedName` of the staged pack (0 when the pack cannot be read: its extraction fails anyway,
+/// with its own exit code); otherwise the package beside the setup (`downloaded`), or for one still to be
+/// downloaded kDownloadedPackageEstimate.
+int64_t EnginePackageBytes(bool express, const std::string& downloaded, const std::string& packPath,
+                           std::string_view shippedName);
 
 /// The estimate for a package still to be downloaded: the two and a half gigabytes the options page
 /// announces.

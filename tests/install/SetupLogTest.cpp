@@ -91,6 +91,7 @@ TEST(SetupLogTest, MasksEveryPasswordTheSetupKnowsAndEveryPasswordField) {
         {"Server=x;UID=Keplo;PWD=" + login + ";Database=Keplo", "Server=x;UID=Keplo;PWD=********;Database=Keplo"},
         {"Provider=SQLOLEDB;Password=other secret;User ID=sa", "Provider=SQLOLEDB;Password=********;User ID=sa"},
         {"PWD=a;pwd=b", "PWD=********;pwd=********"},
+        {"PWD=xpwd=y;Server=s", "PWD=********;Server=s"},
         {"no secret here; PWD=", "no secret here; PWD="},
         {login + login, "****************"},
     };

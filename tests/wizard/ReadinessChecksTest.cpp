@@ -1,5 +1,6 @@
 // The install button's checks before anything is written, in the automatic modes: the physical sector
 // size of the target and system drives, a pending restart, and room in the temporary folder.
+#include "ZipBuilder.h"
 #include "tests/wizard/TestPump.h"
 #include "tests/wizard/WizardFixture.h"
 #include "wizard/ReadinessChecks.h"
@@ -108,13 +109,24 @@ TEST_F(ReadinessChecksTest, TheTemporaryFolderNeedsRoomForTheEnginePackage) {
 }
 
 TEST(EnginePackageBytesTest, ComesFromThePackageBesideTheSetupOrThePacksDirectory) {
+    // The pack's directory names the shipped package's size.
+    {
+        TempDir packDir;
+        archive::test::ZipBuilder b;
+        b.entries = {archive::test::BuildEntry::Stored("SQL64E.zip", std::string(777, 'x'))};
+        const auto bytes = b.Build();
+        WriteAll(packDir / "Keplo.pack", std::vector<char>(bytes.begin(), bytes.end()));
+        EXPECT_EQ(wizard::EnginePackageBytes(true, "", (packDir / "Keplo.pack").string(), "SQL64E.zip"), 777);
+        EXPECT_EQ(wizard::EnginePackageBytes(true, "", (packDir / "Keplo.pack").string(), "SQL32E.zip"), 0);
+    }
     TempDir dir;
     WriteAll(dir / "SQL64.zip", RandomBytes(1234, 1));
     EXPECT_EQ(wizard::EnginePackageBytes(false, (dir / "SQL64.zip").string(), "", "SQL64E.zip"), 1234);
-    EXPECT_EQ(wizard::EnginePackageBytes(false, (dir / "none.zip").string(), "", "SQL64E.zip"), std::nullopt);
-    // An unreadable pack says nothing; its extraction will.
+    EXPECT_EQ(wizard::EnginePackageBytes(false, (dir / "none.zip").string(), "", "SQL64E.zip"),
+              wizard::kDownloadedPackageEstimate);
+    // An unreadable pack asks for nothing; its extraction will fail with its own code.
     WriteAll(dir / "Keplo.pack", RandomBytes(100, 2));
-    EXPECT_EQ(wizard::EnginePackageBytes(true, "", (dir / "Keplo.pack").string(), "SQL64E.zip"), std::nullopt);
+    EXPECT_EQ(wizard::EnginePackageBytes(true, "", (dir / "Keplo.pack").string(), "SQL64E.zip"), 0);
 }
 
 }  // namespace
