@@ -41,7 +41,7 @@ void ChangeTabAction::Execute() const {
     form_->SlideTo(page_);
 }
 
-TMainFrm::TMainFrm(WizardView& view, Clock clock)
+TMainFrm::TMainFrm(WizardView& view, Dialogs& dialogs, Clock clock)
     : ChangeTabActionMain(*this, PageId::Main),
       ChangeTabActionLicense(*this, PageId::License),
       ChangeTabActionSql(*this, PageId::Sql),
@@ -51,6 +51,7 @@ TMainFrm::TMainFrm(WizardView& view, Clock clock)
       TabItemSql(*this),
       TabItemDownload(*this),
       view_(view),
+      dialogs_(dialogs),
       clock_(std::move(clock)),
       state_(view),
       slide_(layout::kPageArea.w) {
@@ -76,7 +77,7 @@ void TMainFrm::FormCreate() {
     StartDir = os.GetCurrentDir();
     TempDir = os.GetTempDirectory();
     if (!os.IsUserAnAdmin()) {
-        ShowMessage(view_, texts::kRunAsAdministrator);
+        ShowMessage(dialogs_, texts::kRunAsAdministrator);
         SetExit(SetupExit::NotAdministrator);
         RequestEnd();
         return;
@@ -85,7 +86,7 @@ void TMainFrm::FormCreate() {
     ExeName = FileNamePart(exePath);
     install::StagePayload(exePath, TempDir);
     if (!platform::FileExists(install::PackFilePath(TempDir))) {
-        ShowMessage(view_, texts::kPackMissing);
+        ShowMessage(dialogs_, texts::kPackMissing);
         // The process ends here, past every clean-up: the log's last line says how.
         LogExit(SetupExit::PayloadDamaged);
         os.TerminateProcess(ExitCode(SetupExit::PayloadDamaged));

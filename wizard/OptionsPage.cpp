@@ -73,11 +73,11 @@ void OptionsPage::Label20Click() {
 }
 
 void OptionsPage::Label11Click() {
-    const FolderChoice choice = PickFolder(form_.View(), texts::kChooseFolderPrompt, form_.State()[C::PathEdt].text);
+    const FolderChoice choice = PickFolder(form_.Boxes(), texts::kChooseFolderPrompt, form_.State()[C::PathEdt].text);
     if (!choice.chosen)
         return;
     if (HasPersianLetters(choice.folder)) {
-        ShowMessage(form_.View(), texts::kEnglishFoldersOnly);
+        ShowMessage(form_.Boxes(), texts::kEnglishFoldersOnly);
         return;
     }
     SetPath(choice.folder);
@@ -99,7 +99,7 @@ bool OptionsPage::ApplyOptions(const SetupOptions& options) {
     if (!options.dir)
         return true;
     if (HasPersianLetters(*options.dir)) {
-        ShowMessage(form_.View(), texts::kEnglishFoldersOnly);
+        ShowMessage(form_.Boxes(), texts::kEnglishFoldersOnly);
         return false;
     }
     SetPath(*options.dir);

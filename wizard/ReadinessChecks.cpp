@@ -72,7 +72,7 @@ bool ReadinessChecks::SectorSizeFits(const std::string& drive, std::string& size
     const std::string message = std::string(texts::kSectorSizeIntro) + drive + std::string(texts::kSectorSizeIs) +
                                 std::to_string(*size) + std::string(texts::kSectorSizeRefusal) +
                                 std::string(texts::kSectorSizeRemedy);
-    ShowMessage(form_.View(), message);
+    ShowMessage(form_.Boxes(), message);
     return Refuse(kSectorCheck, drive + ": " + std::to_string(*size) + " bytes per physical sector");
 }
 
@@ -85,7 +85,7 @@ bool ReadinessChecks::NoRestartPending() {
     }
     // Going on is the user's call; without one, the safe answer is No.
     TModalResult answer = mrNone;
-    MessageDialog(form_.View(), texts::kRestartPending, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+    MessageDialog(form_.Boxes(), texts::kRestartPending, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                   TMsgDlgBtn::mbNo, 0, [&answer](TModalResult r) { answer = r; });
     if (answer == mrYes) {
         log.Step(kRestartCheck, "ignored", std::nullopt, indicator + ": the user goes on");
@@ -106,8 +106,8 @@ bool ReadinessChecks::TempSpaceFor(int64_t bytes) {
         return true;
     }
     const std::string needed = std::to_string(ToMegabytes(bytes));
-    ShowMessage(form_.View(), std::string(texts::kTempSpaceIntro) + temp + std::string(texts::kTempSpaceRefusal) +
-                                  needed + std::string(texts::kMegabytes));
+    ShowMessage(form_.Boxes(), std::string(texts::kTempSpaceIntro) + temp + std::string(texts::kTempSpaceRefusal) +
+                                   needed + std::string(texts::kMegabytes));
     return Refuse(kTempCheck,
                   temp + ": " + std::to_string(ToMegabytes(freeBytes)) + " MB free, " + needed + " MB needed");
 }

@@ -17,7 +17,7 @@ int RunSetupProgram(SetupFrontEnd& frontEnd, const SetupOptions& options) {
         return log.End(SetupExit::AlreadyRunning);
     }
     TMainFrm& form = frontEnd.CreateMainWindow();
-    ArchivePrompter prompter(form.View());
+    ArchivePrompter prompter(form.Boxes());
     ScopedArchivePrompter installed(prompter);
     form.FormCreate();
     if (!form.EndRequested()) {

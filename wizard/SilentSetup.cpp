@@ -9,6 +9,7 @@
 #include "wizard/HeadlessDispatcher.h"
 #include "wizard/MainForm.h"
 #include "wizard/RunLog.h"
+#include "wizard/SafeAnswers.h"
 #include "wizard/SilentView.h"
 
 namespace keplo::wizard {
@@ -47,8 +48,9 @@ int RunSilentSetup(const SetupOptions& options) {
         return log.End(SetupExit::AlreadyRunning);
     }
     SilentView view;
-    TMainFrm form(view);
-    ArchivePrompter prompter(view);
+    SafeAnswers answers;
+    TMainFrm form(view, answers);
+    ArchivePrompter prompter(answers);
     ScopedArchivePrompter installedPrompter(prompter);
     // Without administrator rights the creation step asks to end; without a pack it ends the process.
     form.FormCreate();

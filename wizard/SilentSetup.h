@@ -10,7 +10,8 @@ namespace keplo::wizard {
 
 /// The setup without a window: the same start-up checks (single instance, administrator, staging, pack),
 /// the command line's choices on the options page, the install button's checks and the installation,
-/// all by the window's own rules through a window that shows nothing (SilentView). The engine package
+/// all by the window's own rules through a window that shows nothing (SilentView) and boxes that answer
+/// their safe choice (SafeAnswers). The engine package
 /// of the automatic mode is downloaded to its end or failure. Returns the exit code (SetupExit); the
 /// log says what happened.
 int RunSilentSetup(const SetupOptions& options);

@@ -33,8 +33,7 @@ void WizardInstallHost::StepChanged(const install::StepEvent& event) {
 }
 
 void WizardInstallHost::ReportError(std::string_view message) {
-    // What the window does with any error nothing caught: a box with its text.
-    MessageDialog(form_.View(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);
+    ReportUncaughtError(form_.Boxes(), message);
 }
 
 }  // namespace keplo::wizard

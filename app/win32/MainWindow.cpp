@@ -92,7 +92,7 @@ wizard::TMainFrm& MainWindow::Create() {
     const int w = scale_.Px(layout::kClientSize.w), h = scale_.Px(layout::kClientSize.h);
     ::SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
                    work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-    form_ = std::make_unique<wizard::TMainFrm>(*this);
+    form_ = std::make_unique<wizard::TMainFrm>(*this, dialogs_);
     painter_ = std::make_unique<WindowPainter>(*form_, fonts_);
     pageArea_ = std::make_unique<PageAreaWindow>(hwnd_, [this](HDC dc, POINT origin, const RECT& dirty) {
         PaintLayer(dc, origin, dirty, WindowPainter::Layer::Pages);
@@ -292,8 +292,7 @@ void MainWindow::Changed(bool frame, bool pages) {
 
 void MainWindow::ReportUncaught(const char* message) {
     try {
-        wizard::MessageDialog(*this, message, wizard::TMsgDlgType::mtError, {wizard::TMsgDlgBtn::mbOK},
-                              wizard::TMsgDlgBtn::mbOK, 0, nullptr);
+        wizard::ReportUncaughtError(dialogs_, message);
     } catch (...) {
         // Nothing more can be told.
     }
@@ -350,18 +349,6 @@ void MainWindow::EndRequested() {
     // The main loop looks at the request after each message; this one makes sure it gets one.
     if (hwnd_)
         ::PostMessageW(hwnd_, WM_NULL, 0, 0);
-}
-
-wizard::BoxButton MainWindow::ShowBox(const wizard::BoxRequest& request) {
-    return dialogs_.ShowBox(request);
-}
-
-std::optional<std::string> MainWindow::AskText(const wizard::TextRequest& request) {
-    return dialogs_.AskText(request);
-}
-
-std::optional<std::string> MainWindow::ChooseFolder(std::string_view prompt, std::string_view startFolder) {
-    return dialogs_.ChooseFolder(prompt, startFolder);
 }
 
 }  // namespace keplo::win32

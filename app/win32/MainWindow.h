@@ -41,9 +41,6 @@ class MainWindow final : public wizard::WizardView {
     void CloseWindow() override;
     void EndRequested() override;
     // Dialogs
-    wizard::BoxButton ShowBox(const wizard::BoxRequest& request) override;
-    std::optional<std::string> AskText(const wizard::TextRequest& request) override;
-    std::optional<std::string> ChooseFolder(std::string_view prompt, std::string_view startFolder) override;
 
   private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,9 +3,9 @@
 #include "tests/support/LogScan.h"
 #include "tests/wizard/WizardFixture.h"
 #include "wizard/HeadlessDispatcher.h"
+#include "wizard/SafeAnswers.h"
 #include "wizard/SetupExit.h"
 #include "wizard/SilentSetup.h"
-#include "wizard/SilentView.h"
 
 namespace keplo::test {
 namespace {
@@ -97,8 +97,8 @@ TEST_F(SilentSetupTest, ALogThatCannotBeWrittenRefusesTheRun) {
     EXPECT_TRUE(os.CallsTo("AcquireSingleInstance").empty());
 }
 
-TEST(SilentViewTest, AnswersEveryQuestionWithItsDefaultAndChoosesNothing) {
-    wizard::SilentView view;
+TEST(SafeAnswersTest, AnswersEveryQuestionWithItsDefaultAndChoosesNothing) {
+    wizard::SafeAnswers view;
     wizard::BoxRequest box;
     box.buttons = {wizard::BoxButton::Yes, wizard::BoxButton::No};
     box.defaultButton = wizard::BoxButton::No;

@@ -22,7 +22,7 @@ WizardFixture::~WizardFixture() {
 }
 
 wizard::TMainFrm& WizardFixture::MakeWindow() {
-    frm = std::make_unique<wizard::TMainFrm>(view, [this] { return now; });
+    frm = std::make_unique<wizard::TMainFrm>(view, view, [this] { return now; });
     return *frm;
 }
 
