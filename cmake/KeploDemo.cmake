@@ -23,9 +23,14 @@ add_custom_command(
 add_custom_target(demo_payload ALL DEPENDS ${_payload})
 
 if(TARGET KeploSetup)
+  # The payload's manifest lists the shipped packages and the ones the download mode fetches.
+  set(_packages "")
+  foreach(_package payload-tree/SQL64E.zip payload-tree/SQL32E.zip download/SQL64.zip download/SQL32.zip)
+    list(APPEND _packages --package ${_demo}/${_package})
+  endforeach()
   add_custom_command(
     OUTPUT ${_demo}/KeploSetup
-    COMMAND keplo-pack ${_demo}/KeploSetup $<TARGET_FILE:KeploSetup> ${_payload}
+    COMMAND keplo-pack ${_demo}/KeploSetup $<TARGET_FILE:KeploSetup> ${_payload} ${_packages}
     DEPENDS KeploSetup keplo-pack ${_payload}
     COMMENT "Appending the demo payload to KeploSetup"
     VERBATIM)
