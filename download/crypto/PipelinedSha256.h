@@ -15,11 +15,12 @@ namespace keplo::download {
 /// A SHA-256 whose hashing runs on a helper thread while the caller goes on receiving and writing:
 /// the bytes given are copied into a few fixed blocks, which the helper hashes in order. A download
 /// then costs no more time than the slower of the two, instead of their sum. The helper exists from
-/// the first full block until Final(); memory stays at kBlocks blocks. Used from one thread.
+/// the first full block until Final(); memory stays at kBlocks blocks, enough to ride out the helper being
+/// scheduled away for a few milliseconds. Used from one thread.
 class PipelinedSha256 {
   public:
     static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
-    static constexpr std::size_t kBlocks = 4;
+    static constexpr std::size_t kBlocks = 16;
 
     PipelinedSha256();
     ~PipelinedSha256();
