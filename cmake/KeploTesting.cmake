@@ -13,6 +13,12 @@ if(NOT GTest_FOUND AND EXISTS /usr/src/googletest/CMakeLists.txt)
 endif()
 include(GoogleTest)
 
+# Windows test programs run under Wine in the build folder's own prefix, prepared on first use, also when
+# ctest is started by hand.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR})
+endif()
+
 # keplo_add_gtest(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): one GoogleTest executable whose
 # cases become CTest tests, discovered at test time so that cross builds work under an emulator.
 function(keplo_add_gtest name)

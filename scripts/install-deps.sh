@@ -22,12 +22,19 @@ packages=(
   freetds-dev freetds-bin tdsodbc unixodbc unixodbc-dev
   # fuzzing and sanitizers
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
-  # Windows cross build and its test runner
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
-  # Wine's bcrypt runs AES on GnuTLS (only recommended by the wine packages)
-  libgnutls30
+  # Windows cross build: the 32-bit product (i686), and the x86-64 compiler for the 64-bit controls
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+  libz-mingw-w64-dev
+  # Wine with its 32-bit part; Tahoma for the prefix (Debian's Wine does not find its own fonts)
+  wine wine64 wine32:i386 fonts-wine
+  # Wine's bcrypt runs AES on GnuTLS (only recommended by the wine packages), for each bitness
+  libgnutls30 libgnutls30:i386
+  # A 32-bit Windows program's ODBC calls go to the 32-bit unixODBC and FreeTDS driver
+  libodbc2:i386 tdsodbc:i386
+  # 32-bit host compilers for the test-only ODBC driver loaded by 32-bit Wine
+  gcc-multilib g++-multilib
   # misc tools used by scripts
-  procps psmisc time file
+  procps psmisc time file iproute2
 )
 
 missing=()
@@ -39,6 +46,11 @@ done
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# The :i386 packages need the architecture; apt learns of it through the update below.
+if [ "${#missing[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

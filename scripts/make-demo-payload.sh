@@ -2,10 +2,10 @@
 # Builds the demo payload: a ZIP archive laid out like the product's payload, its file entries encrypted
 # with WinZip AES-256 under the built-in archive password.
 #   make-demo-payload.sh OUT.zip PROGRAMS_DIR [ENGINE_DIR]
-# PROGRAMS_DIR holds the small host programs named as in the payload; ENGINE_DIR, when given and
-# holding SQL64E.zip and SQL32E.zip, supplies the engine packages (placeholders otherwise). The same
-# packages are also left as download/SQL64.zip and download/SQL32.zip beside OUT.zip: what the download
-# mode fetches when that folder is served, and what keplo-pack lists in the payload's manifest.
+# PROGRAMS_DIR holds the small programs (the host's, or Windows ones) named as in the payload; ENGINE_DIR,
+# when given and holding SQL64E.zip and SQL32E.zip, supplies the engine packages (placeholders otherwise).
+# The same packages are also left as download/SQL64.zip and download/SQL32.zip beside OUT.zip: what the
+# download mode fetches when that folder is served, and what keplo-pack lists in the payload's manifest.
 set -euo pipefail
 out=$1
 programs=$2
@@ -38,9 +38,14 @@ db_file Keplo_log.ldf 300
 db_file KeploConfig.mdf 600
 db_file KeploConfig_log.ldf 120
 
-# ActiveX controls: a loadable 64-bit module, and a 32-bit one this host cannot load.
+# ActiveX controls. The Windows demo has both; the Linux one a loadable 64-bit module and, for the 32-bit
+# control, a file this host cannot load.
 cp "$programs/ARM_ActiveX_X64.ocx" "$tree/Tools/"
-printf 'MZ\x90\x00 32-bit control placeholder: not loadable by a 64-bit process\n' >"$tree/Tools/ARM_ActiveX_X86.ocx"
+if [ -f "$programs/ARM_ActiveX_X86.ocx" ]; then
+  cp "$programs/ARM_ActiveX_X86.ocx" "$tree/Tools/"
+else
+  printf 'MZ\x90\x00 32-bit control placeholder: not loadable by a 64-bit process\n' >"$tree/Tools/ARM_ActiveX_X86.ocx"
+fi
 
 # Fonts with Persian coverage from the system, under the names the product ships.
 fonts=/usr/share/fonts/truetype/noto

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ControlRegistration.h"
 #include "platform/win/WinHandles.h"
 #include "platform/win/WinPrograms.h"
 #include "platform/win/WinSecurity.h"
@@ -195,15 +196,25 @@ bool WinPlatform::ProcessExists(std::string_view name) {
     return win::AnyProcessNamed(name);
 }
 
+// A control of this process's own kind is loaded first, and only one exporting the registration entry goes
+// on to regsvr32. The 32-bit setup cannot load a 64-bit control; on 64-bit Windows such a control goes to
+// the 64-bit regsvr32 directly, which fails silently when the entry is missing.
 void WinPlatform::RegisterOcx(std::string_view path) {
-    try {
-        const win::Module control(::LoadLibraryW(win::Wide(path).c_str()));
-        if (!control || !::GetProcAddress(control.get(), "DllRegisterServer"))
-            return;
-        // The module stays loaded here while regsvr32 registers it; it is freed on the way out.
-        const std::string regsvr32 = win::Regsvr32Path();
+    constexpr PeMachine kOwnKind = sizeof(void*) == 8 ? PeMachine::Amd64 : PeMachine::I386;
+    const auto runRegsvr32 = [&](const std::string& regsvr32) {
         if (!regsvr32.empty())
             (void)RunAndWait(regsvr32, "/s \"" + std::string(path) + "\"");
+    };
+    try {
+        const auto route = RegistrationFor(ReadPeMachine(path), kOwnKind, win::RunsUnderWow64());
+        if (route == ControlRegistration::NativeRegsvr32) {
+            runRegsvr32(win::NativeRegsvr32Path());
+        } else if (route == ControlRegistration::LoadAndRegister) {
+            // The module stays loaded here while regsvr32 registers it; it is freed on the way out.
+            const win::Module control(::LoadLibraryW(win::Wide(path).c_str()));
+            if (control && ::GetProcAddress(control.get(), "DllRegisterServer"))
+                runRegsvr32(win::Regsvr32Path());
+        }
     } catch (...) {
         // Registration never reports.
     }

@@ -117,4 +117,12 @@ std::string Regsvr32Path() {
     return Narrow(folder) + "\\regsvr32.exe";
 }
 
+std::string NativeRegsvr32Path() {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT n = ::GetSystemWindowsDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    return Narrow(folder) + "\\Sysnative\\regsvr32.exe";
+}
+
 }  // namespace keplo::platform::win

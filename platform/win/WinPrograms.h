@@ -27,4 +27,8 @@ bool RunsUnderWow64();
 /// process on 64-bit Windows), so that a control this process could load is registered by its own kind.
 std::string Regsvr32Path();
 
+/// The full path of the 64-bit regsvr32 as a 32-bit process on 64-bit Windows reaches it: through the
+/// Windows folder's "Sysnative", since its System32 is redirected to SysWOW64.
+std::string NativeRegsvr32Path();
+
 }  // namespace keplo::platform::win

@@ -1,11 +1,12 @@
 #include "tests/app/AppFixture.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "install/PayloadPacking.h"
-#include "install/PayloadStaging.h"
-#include "platform/FileSystem.h"
+#include "wizard/Layout.h"
 
 namespace keplo::test {
 
@@ -22,50 +23,51 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 AppFixture::AppFixture() {
     os.tempDir = tmp.str() + "/";
     os.currentDir = tmp.str();
-    os.exePath = WriteSetup("KeploSetup.exe", 3000);
+    const std::filesystem::path program = tmp / "KeploSetup.exe.image";
+    WriteAll(program, RandomBytes(1500, 7));
+    WriteAll(tmp / "payload", RandomBytes(3000, 11));
+    os.exePath = (tmp / "KeploSetup.exe").string();
+    install::WritePackedExecutable(os.exePath, program.string(), (tmp / "payload").string());
 }
 
 AppFixture::~AppFixture() {
-    frm.reset();
-    app::MainFrm = nullptr;
+    win.reset();
 }
 
-app::TMainFrm& AppFixture::MakeWindow() {
-    frm = std::make_unique<app::TMainFrm>(end);
-    app::MainFrm = frm.get();
-    return *frm;
+app::QtMainWindow& AppFixture::MakeWindow() {
+    win = std::make_unique<app::QtMainWindow>(end, dialogs);
+    return *win;
 }
 
-app::TMainFrm& AppFixture::ReadyWindow() {
+app::QtMainWindow& AppFixture::ReadyWindow() {
     MakeWindow();
-    frm->FormCreate();
-    return *frm;
+    win->Form().FormCreate();
+    return *win;
 }
 
-std::string AppFixture::WriteSetup(const std::string& name, std::size_t payloadBytes) {
-    const std::filesystem::path program = tmp / (name + ".image");
-    WriteAll(program, RandomBytes(1500, 7));
-    const std::filesystem::path out = tmp / name;
-    if (payloadBytes == 0) {
-        std::filesystem::copy_file(program, out, std::filesystem::copy_options::overwrite_existing);
-        return out.string();
-    }
-    const std::filesystem::path payload = tmp / (name + ".payload");
-    WriteAll(payload, RandomBytes(payloadBytes, 11));
-    install::WritePackedExecutable(out.string(), program.string(), payload.string());
-    return out.string();
+void AppFixture::Click(wizard::ControlId id, QPoint at) {
+    const QRect r = win->WindowRect(id);
+    const QPoint p = at == QPoint(-1, -1) ? r.center() : r.topLeft() + at;
+    QWidget* target = win->childAt(p);
+    ASSERT_NE(target, nullptr) << wizard::layout::Spec(id).name;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(win.get(), p));
 }
 
-std::filesystem::path AppFixture::PackPath() const {
-    return platform::NativePath(install::PackFilePath(os.tempDir));
-}
-
-void AppFixture::Click(QWidget* widget, QPoint pos) {
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pos.isNull() ? widget->rect().center() : pos);
+void AppFixture::Hover(wizard::ControlId id) {
+    const QPoint p = win->WindowRect(id).center();
+    QWidget* target = win->childAt(p);
+    ASSERT_NE(target, nullptr);
+    const QPointF local = target->mapFrom(win.get(), p);
+    QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
 }
 
 void AppFixture::WaitForSlide() {
-    ASSERT_TRUE(WaitUntil([this] { return !frm->TabControl1->IsSliding(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !win->Form().IsSliding(); }));
+}
+
+QRgb AppFixture::Pixel(int x, int y) {
+    return win->grab().toImage().pixel(x, y);
 }
 
 }  // namespace keplo::test

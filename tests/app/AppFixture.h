@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "app/ApplicationEnd.h"
-#include "app/DialogBackend.h"
-#include "app/MainForm.h"
+#include "app/qt/ApplicationEnd.h"
+#include "app/qt/QtMainWindow.h"
 #include "platform/Platform.h"
-#include "tests/app/ScriptedDialogs.h"
 #include "tests/platform_fake/FakePlatform.h"
 #include "tests/support/TempDir.h"
+#include "tests/wizard/FakeView.h"
 
 namespace keplo::test {
 
 /// Processes events until `condition` holds or `timeoutMs` passed; returns the condition's last value.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
-/// A main window on the offscreen platform with a recording platform, scripted dialogs and a recorded end.
+/// The Qt window on the offscreen platform with a recording platform, scripted dialogs and a recorded end.
 /// The fake platform's temporary folder is a real one, and its program file a small packed setup, so the
 /// creation step stages a real pack.
 class AppFixture : public ::testing::Test {
@@ -29,30 +28,28 @@ class AppFixture : public ::testing::Test {
     AppFixture();
     ~AppFixture() override;
 
-    /// Builds the window without running its creation step.
-    app::TMainFrm& MakeWindow();
+    /// Builds the window without running the wizard's creation step.
+    app::QtMainWindow& MakeWindow();
     /// Builds the window and runs the creation step on the happy path (administrator, payload present).
-    app::TMainFrm& ReadyWindow();
+    app::QtMainWindow& ReadyWindow();
+    wizard::TMainFrm& Form() { return win->Form(); }
 
-    /// Writes a setup executable carrying a payload of `payloadBytes` bytes (0: no payload at all).
-    std::string WriteSetup(const std::string& name, std::size_t payloadBytes);
-    /// The pack file the creation step stages into the fake temporary folder (host form).
-    std::filesystem::path PackPath() const;
-
-    /// A left click at `pos` of the widget (its centre by default).
-    static void Click(QWidget* widget, QPoint pos = QPoint());
+    /// A left click in the middle of a control (or at `at` within it), as the window system delivers it.
+    void Click(wizard::ControlId id, QPoint at = QPoint(-1, -1));
+    /// The pointer moved onto the middle of a control.
+    void Hover(wizard::ControlId id);
     /// Waits until no page slide runs.
     void WaitForSlide();
-    int ActivePage() const { return frm->TabControl1->ActiveIndex(); }
+    /// The colour of one pixel of the window as painted now.
+    QRgb Pixel(int x, int y);
 
     TempDir tmp;
     FakePlatform os;
     platform::ScopedPlatform scopedOs{os};
-    ScriptedDialogs dialogs;
-    app::ScopedDialogBackend scopedDialogs{dialogs};
+    FakeView dialogs;        ///< answers the boxes and records them
     std::vector<int> quits;  ///< exit codes of the main-loop ends, in order
     app::ApplicationEnd end{[this](int code) { quits.push_back(code); }};
-    std::unique_ptr<app::TMainFrm> frm;
+    std::unique_ptr<app::QtMainWindow> win;
 };
 
 }  // namespace keplo::test

@@ -2,62 +2,61 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/NestedLoopScope.h"
-#include "app/QtUiDispatcher.h"
+#include "app/qt/NestedLoopScope.h"
+#include "app/qt/QtUiDispatcher.h"
 #include "platform/MessagePump.h"
 #include "tests/app/AppFixture.h"
 
 namespace keplo::test {
 namespace {
 
-using app::TMainFrm;
+using wizard::ControlId;
+using wizard::PageId;
+using C = ControlId;
 
 class ApplicationEndTest : public AppFixture {};
 
 TEST_F(ApplicationEndTest, EveryEndButtonEndsTheMainLoopOnce) {
     struct Case {
         const char* name;
-        int page;
-        std::function<QWidget*(TMainFrm&)> target;
+        PageId page;
+        ControlId target;
         QPoint at;
         bool closesWindow;
     } cases[] = {
-        {"close image", TMainFrm::kLicense, [](TMainFrm& w) { return w.Image1; }, {}, false},
-        {"cancel label", TMainFrm::kMain, [](TMainFrm& w) { return w.TabItemMain->Label2; }, {}, false},
-        {"cancel frame strip", TMainFrm::kMain, [](TMainFrm& w) { return w.TabItemMain->Rectangle4; }, {2, 20}, false},
-        {"finish close label", TMainFrm::kFinish, [](TMainFrm& w) { return w.TabItemFinish->Label19; }, {}, true},
-        {"finish close strip",
-         TMainFrm::kFinish,
-         [](TMainFrm& w) { return w.TabItemFinish->Rectangle9; },
-         {158, 3},
-         true},
+        {"close image", PageId::License, C::Image1, {-1, -1}, false},
+        {"cancel label", PageId::Main, C::Label2, {-1, -1}, false},
+        {"cancel frame strip", PageId::Main, C::Rectangle4, {2, 20}, false},
+        {"finish close label", PageId::Finish, C::Label19, {-1, -1}, true},
+        {"finish close strip", PageId::Finish, C::Rectangle9, {158, 3}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         quits.clear();
         app::ApplicationEnd caseEnd([this](int code) { quits.push_back(code); });
-        TMainFrm w(caseEnd);
-        w.show();
-        w.TabControl1->SetActivePage(c.page);
-        Click(c.target(w), c.at);
+        win = std::make_unique<app::QtMainWindow>(caseEnd, dialogs);
+        win->show();
+        win->Form().SetActivePage(c.page);
+        Click(c.target, c.at);
         EXPECT_TRUE(caseEnd.Requested());
         EXPECT_TRUE(quits.empty()) << "the handler that asked must finish first";
         EXPECT_TRUE(WaitUntil([&] { return !quits.empty(); }));
         QTest::qWait(30);
         EXPECT_EQ(quits, std::vector<int>{0});
-        EXPECT_EQ(w.isVisible(), !c.closesWindow);
+        EXPECT_EQ(win->isVisible(), !c.closesWindow);
+        win.reset();
     }
 }
 
 TEST_F(ApplicationEndTest, AnEndDuringAPumpingWaitTakesEffectAfterTheWait) {
-    TMainFrm& w = ReadyWindow();
+    app::QtMainWindow& w = ReadyWindow();
     app::QtUiDispatcher pump(&end);
     platform::ScopedUiDispatcher installed(pump);
     bool waitFinished = false;
     std::vector<int> quitsWhenWaitEnded{-1};
     // A handler that waits while pumping messages, as the installation does; the user clicks the close image.
     QTimer::singleShot(0, &w, [&] {
-        QTimer::singleShot(10, &w, [&] { Click(w.Image1); });
+        QTimer::singleShot(10, &w, [&] { Click(C::Image1); });
         for (int pass = 0; pass < 30; ++pass)
             platform::Ui().ProcessMessages(10);
         EXPECT_TRUE(platform::Ui().Terminating());
@@ -98,11 +97,10 @@ TEST_F(ApplicationEndTest, AnEndInsideANestedLoopWaitsForTheMainLoop) {
 }
 
 TEST_F(ApplicationEndTest, RepeatedRequestsAreOneEnd) {
-    TMainFrm& w = ReadyWindow();
-    w.show();
-    Click(w.Image1);
-    Click(w.Image1);
-    w.Label2Click();
+    ReadyWindow().show();
+    Click(C::Image1);
+    Click(C::Image1);
+    Form().Label2Click();
     QTest::qWait(60);
     EXPECT_EQ(quits, std::vector<int>{0});
 }

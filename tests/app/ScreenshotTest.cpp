@@ -4,99 +4,92 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
-#include <QTimer>
 
-#include "app/QtUiDispatcher.h"
-#include "app/Theme.h"
+#include "app/qt/QtPainting.h"
 #include "tests/app/AppFixture.h"
-#include "tests/app/WizardTestSupport.h"
 
 namespace keplo::test {
 namespace {
 
-using app::TMainFrm;
+using wizard::ControlId;
+using wizard::PageId;
+using C = ControlId;
 
-class ScreenshotTest : public AppFixture {};
-
-TEST_F(ScreenshotTest, RendersEveryPage) {
-    TMainFrm& w = ReadyWindow();
-    w.show();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KEPLO_SCREENSHOT_DIR)));
-    const char* names[] = {"1-welcome", "2-agreement", "3-options", "4-installing", "5-finish", "6-download"};
-    w.TabItemInstall->LoadingIndicatorInstall->SetActive(true);
-    for (int page = 0; page < w.TabControl1->Count(); ++page) {
-        w.TabControl1->SetActivePage(page);
-        const QImage shot = w.grab().toImage();
+class ScreenshotTest : public AppFixture {
+  protected:
+    void Save(const char* name) {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(KEPLO_SCREENSHOT_DIR)));
+        const QImage shot = win->grab().toImage();
         EXPECT_EQ(shot.size(), QSize(640, 415) * shot.devicePixelRatio());
-        const QString file = QStringLiteral(KEPLO_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(names[page]));
+        const QString file = QStringLiteral(KEPLO_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
         EXPECT_TRUE(shot.save(file)) << file.toStdString();
     }
+};
+
+TEST_F(ScreenshotTest, RendersEveryPage) {
+    ReadyWindow().show();
+    const char* names[] = {"1-welcome", "2-agreement", "3-options", "4-installing", "5-finish", "6-download"};
+    Form().SetSpinner(C::LoadingIndicatorInstall, true);
+    for (int page = 0; page < wizard::kPageCount; ++page) {
+        Form().SetActivePage(static_cast<PageId>(page));
+        Save(names[page]);
+    }
     // A validation toast over the options page, fully faded in.
-    w.TabControl1->SetActivePage(TMainFrm::kSql);
-    w.ShowToast(QStringLiteral("حداقل 400 مگابایت فضای خالی جهت نصب نیاز است"), 4);
-    w.Toast1->Timeline()->pause();
-    w.Toast1->Timeline()->setCurrentTime(1000);
-    EXPECT_TRUE(w.grab().toImage().save(QStringLiteral(KEPLO_SCREENSHOT_DIR "/7-toast.png")));
+    Form().SetActivePage(PageId::Sql);
+    Form().ShowToast("حداقل 400 مگابایت فضای خالی جهت نصب نیاز است", 4);
+    ASSERT_TRUE(WaitUntil([&] { return Form().Toast1.Opacity(Form().Now()) >= 1.0; }));
+    Save("7-toast");
 }
 
 TEST_F(ScreenshotTest, RendersOptionModesAndADownloadInProgress) {
-    app::QtUiDispatcher dispatcher;
-    platform::ScopedUiDispatcher pump(dispatcher);
     os.disks["D:\\"] = {int64_t{183500} * 1048576, int64_t{476940} * 1048576};
-    TMainFrm& w = ReadyWindow();
-    w.show();
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KEPLO_SCREENSHOT_DIR)));
-    auto save = [&w](const char* name) {
-        const QString file = QStringLiteral(KEPLO_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name));
-        EXPECT_TRUE(w.grab().toImage().save(file)) << file.toStdString();
-    };
-    app::OptionsPage& p = *w.TabItemSql;
-    w.TabControl1->SetActivePage(TMainFrm::kSql);
-    GatedEnumerator servers;
-    servers.names = {"KEPLO-PC\\KEPLO2012", "KEPLO-PC\\SQLEXPRESS"};
-    servers.open = false;
-    p.ServerEnumerator = &servers;
-    p.Label13Click();
-    save("3-options-auto");
-    // The manual mode while its server list loads, and once it is filled.
-    QTimer::singleShot(50, [&] {
-        save("3-options-manual-loading");
-        servers.open = true;
-    });
-    p.Label14Click();
-    save("3-options-manual");
+    ReadyWindow().show();
+    Form().SetActivePage(PageId::Sql);
+    Form().Click(C::Label13);
+    Save("3-options-auto");
+    // The manual mode with a filled server list; and while a list loads.
+    Form().TextEdited(C::ComboBox1, "KEPLO-PC\\KEPLO2012");
+    Form().Click(C::Label14);
+    Form().Controls().SetItems(C::ComboBox1, {"KEPLO-PC\\KEPLO2012", "KEPLO-PC\\SQLEXPRESS"});
+    Save("3-options-manual");
+    Form().Controls().SetVisible(C::LoadingIndicator1, true);
+    Form().SetSpinner(C::LoadingIndicator1, true);
+    Form().Controls().MoveTo(C::Label12, 53, 0);
+    Save("3-options-manual-loading");
+    Form().SetSpinner(C::LoadingIndicator1, false);
+    Form().Controls().SetVisible(C::LoadingIndicator1, false);
+    Form().Controls().MoveTo(C::Label12, 26, 0);
     // A folder of an earlier installation, in the shipped-engine mode.
     const std::filesystem::path earlier = tmp / "KeploSystem";
     std::filesystem::create_directories(earlier);
     WriteAll(earlier / "Keplo.exe", {'M', 'Z'});
-    p.Label20Click();
-    p.PathEdt->setText(QString::fromStdString(earlier.string()));
-    save("3-options-express-earlier");
+    Form().Click(C::Label20);
+    Form().TabItemSql.SetPath(earlier.string());
+    Save("3-options-express-earlier");
 
-    app::DownloadPage& d = *w.TabItemDownload;
-    w.TabControl1->SetActivePage(TMainFrm::kDownload);
+    Form().SetActivePage(PageId::Download);
+    wizard::DownloadPage& d = Form().TabItemDownload;
     d.SetStartStopCaption("توقف");
     d.SetProgressMax(2621440000.0f);
     d.SetProgressValue(1100000000.0f);
     d.SetProgressText("1074.2 MB / 2560 MB");
-    save("6-download-progress");
+    Save("6-download-progress");
 }
 
 TEST_F(ScreenshotTest, PersianTextsUseThePersianFont) {
-    TMainFrm& w = ReadyWindow();
-    for (QWidget* text : std::initializer_list<QWidget*>{w.Label3, w.TabItemMain->Label4, w.TabItemMain->Label1,
-                                                         w.TabItemLicense->Memo2, w.TabItemFinish->LabelFinish2}) {
-        EXPECT_EQ(QFontInfo(text->font()).family(), QString::fromLatin1(app::theme::kFontFamily))
-            << text->objectName().toStdString() << ": is the font installed?";
-    }
+    for (double size : {12.0, 18.0, 25.0})
+        EXPECT_EQ(QFontInfo(app::paint::Font({size, wizard::Weight::Bold})).family(),
+                  QString::fromLatin1(app::paint::kFontFamily))
+            << "is the font installed?";
+    EXPECT_EQ(QFontInfo(ReadyWindow().Memo()->font()).family(), QString::fromLatin1(app::paint::kFontFamily));
 }
 
 TEST_F(ScreenshotTest, AgreementParagraphsAreRightAligned) {
-    TMainFrm& w = ReadyWindow();
-    w.show();
-    w.TabControl1->SetActivePage(TMainFrm::kLicense);
-    QTextDocument* doc = w.TabItemLicense->Memo2->document();
+    ReadyWindow().show();
+    Form().SetActivePage(PageId::License);
+    QTextDocument* doc = win->Memo()->document();
     (void)doc->documentLayout()->documentSize();                       // lays out every paragraph
     const qreal right = doc->textWidth() - 2 * doc->documentMargin();  // in the paragraphs' own coordinates
     int lines = 0;
@@ -109,6 +102,30 @@ TEST_F(ScreenshotTest, AgreementParagraphsAreRightAligned) {
         }
     }
     EXPECT_GT(lines, 3);
+}
+
+TEST_F(ScreenshotTest, CaptionsWithArrowsKeepTheirArrowsWhereTheyAreWritten) {
+    // "< صفحه قبل" on the back button: the arrow is drawn at the caption's left end, pointing back.
+    ReadyWindow().show();
+    Form().SetActivePage(PageId::License);
+    const QImage shot = win->grab().toImage();
+    const QRect caption = win->WindowRect(C::Label6);
+    auto inkColumns = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = caption.top(); y <= caption.bottom(); ++y)
+                if (qRed(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) > 200) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    // The text is centred; its left end starts with the arrow, then a blank, then the words.
+    int left = caption.left();
+    while (left < caption.right() && inkColumns(left, left + 1) == 0)
+        ++left;
+    EXPECT_GT(inkColumns(left, left + 8), 0);
+    EXPECT_EQ(inkColumns(left + 9, left + 13), 0) << "the blank after the arrow";
 }
 
 }  // namespace

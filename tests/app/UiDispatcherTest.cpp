@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/ApplicationEnd.h"
-#include "app/QtUiDispatcher.h"
+#include "app/qt/ApplicationEnd.h"
+#include "app/qt/QtUiDispatcher.h"
 #include "platform/Worker.h"
 
 namespace keplo::test {

@@ -123,7 +123,7 @@ shows() {
     agreement) [ "$(pixel 11 200)" = "197 197 197" ] ;;
     options) [ "$(pixel 25 90)" = "$blue" ] ;;
     installing) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 320 357)" = "255 255 255" ] ;;
-    finish) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 320 357)" = "$blue" ] ;;
+    finish) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 242 357)" = "$blue" ] ;;
   esac
 }
 # Twice in a row, so that a page caught in the last frame of its slide has settled.

@@ -9,8 +9,8 @@ namespace {
 using test::PathIn;
 using test::ReadText;
 
-// The stand-in controls record a run of their registration entry in the file named by this variable,
-// which the registration program inherits.
+// The stand-in controls record a run of their registration entry, with their bitness, in the file named
+// by this variable, which the registration program inherits.
 class RegisterOcxTest : public ::testing::Test {
   protected:
     RegisterOcxTest() {
@@ -39,8 +39,19 @@ class RegisterOcxTest : public ::testing::Test {
 
 TEST_F(RegisterOcxTest, RegistersALoadableControlWithAnEntryInAPathWithSpaces) {
     HostPlatform().RegisterOcx(Control(KEPLO_CONTROL_NAME, "ARM ActiveX X64.ocx"));
-    EXPECT_EQ(ReadText(marker), "registered\n");
+    EXPECT_EQ(ReadText(marker), sizeof(void*) == 8 ? "registered 64-bit\n" : "registered 32-bit\n");
 }
+
+#ifdef KEPLO_CONTROL64_NAME
+// The 32-bit process under WOW64 registers both controls in the installation's order, each by the
+// regsvr32 of its own kind: the 64-bit one could never be loaded here.
+TEST_F(RegisterOcxTest, On64BitWindowsBothKindsAreRegistered) {
+    ASSERT_TRUE(HostPlatform().IsWindows64());
+    HostPlatform().RegisterOcx(Control(KEPLO_CONTROL64_NAME, "ARM ActiveX_X64.ocx"));
+    HostPlatform().RegisterOcx(Control(KEPLO_CONTROL_NAME, "ARM ActiveX_X86.ocx"));
+    EXPECT_EQ(ReadText(marker), "registered 64-bit\nregistered 32-bit\n");
+}
+#endif
 
 TEST_F(RegisterOcxTest, SkipsSilentlyWhatCannotBeRegistered) {
     test::WriteText(PathIn(dir, "Tools dir\\text.ocx"), "not a library");

@@ -68,11 +68,15 @@ TEST_F(RegistryTest, StringValuesRoundTrip) {
               std::nullopt);
 }
 
-TEST_F(RegistryTest, DefaultViewOfThisProcessIsThe64BitView) {
-    // Both builds are 64-bit programs, so a value written without a view flag lands in the 64-bit view.
+TEST_F(RegistryTest, The64BitViewIsReachedFromEveryBuild) {
     const std::string k = key + "\\Parameters";
-    ASSERT_TRUE(host.RegistryWriteString(RegistryHive::LocalMachine, k, "SQLArg3", "-T272", RegistryView::Default));
+    ASSERT_TRUE(host.RegistryWriteString(RegistryHive::LocalMachine, k, "SQLArg3", "-T272", RegistryView::Force64));
     EXPECT_EQ(host.RegistryReadString(RegistryHive::LocalMachine, k, "SQLArg3", RegistryView::Force64), "-T272");
+    // Without the flag a program sees its own view: the 32-bit product's is redirected on 64-bit Windows,
+    // so the engine's value would be missed there; the POSIX store and a 64-bit build have one view.
+    const bool redirected = sizeof(void*) == 4 && host.IsWindows64();
+    EXPECT_EQ(host.RegistryReadString(RegistryHive::LocalMachine, k, "SQLArg3", RegistryView::Default),
+              redirected ? std::nullopt : std::optional<std::string>("-T272"));
 }
 
 TEST_F(RegistryTest, ValuesCrossProcesses) {

@@ -27,8 +27,8 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, ReportsA64BitSystem) {
     EXPECT_TRUE(host.IsWindows64());
 #ifdef _WIN32
-    // IsWow64Process itself answers for this 64-bit program: not a 32-bit one under WOW64.
-    EXPECT_FALSE(win::RunsUnderWow64());
+    // IsWow64Process answers for this program: the 32-bit product runs under WOW64, a 64-bit build does not.
+    EXPECT_EQ(win::RunsUnderWow64(), sizeof(void*) == 4);
 #endif
 }
 

@@ -1,5 +1,5 @@
-// A stand-in ActiveX control: its registration entry records that it ran in the file named by
-// KEPLO_TEST_OCX_MARKER. Built once with the entry and once without it.
+// A stand-in ActiveX control: its registration entry records that it ran, and as a module of which
+// bitness, in the file named by KEPLO_TEST_OCX_MARKER. Built once with the entry and once without it.
 #include <cstdlib>
 #include <fstream>
 
@@ -13,7 +13,7 @@
 KEPLO_EXPORT long DllRegisterServer() {
     if (const char* marker = std::getenv("KEPLO_TEST_OCX_MARKER")) {
         std::ofstream out(marker, std::ios::app | std::ios::binary);
-        out << "registered\n";
+        out << "registered " << sizeof(void*) * 8 << "-bit\n";
     }
     return 0;
 }

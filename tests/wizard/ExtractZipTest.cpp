@@ -1,0 +1,105 @@
+// The window's installation step: the pack staged by the creation step, the recording platform and a
+// stand-in engine instance on 127.0.0.1.
+#include "ZipBuilder.h"
+#include "install/Installation.h"
+#include "platform/FileSystem.h"
+#include "sqlprov/EngineSetup.h"
+#include "tests/sqlprov/StandInServer.h"
+#include "tests/wizard/TestPump.h"
+#include "tests/wizard/WizardFixture.h"
+
+namespace keplo::test {
+namespace {
+
+using archive::test::BuildEntry;
+using archive::test::ZipBuilder;
+using wizard::ControlId;
+using wizard::PageId;
+using C = ControlId;
+
+class ExtractZipTest : public WizardFixture {
+  protected:
+    ExtractZipTest() {
+        pump.everyPass = [this] { now += 5; };  // time passes while the window waits
+    }
+    // A window past its creation step, on the installing page, with a pack of these entries.
+    wizard::TMainFrm& InstallingWindow(std::vector<BuildEntry> entries, bool slideFinished = true) {
+        wizard::TMainFrm& w = ReadyWindow();
+        ZipBuilder b;
+        b.entries = std::move(entries);
+        const auto bytes = b.Build();
+        WriteAll(PackPath(), std::vector<char>(bytes.begin(), bytes.end()));
+        w.InstallRoot = tmp.str() + "/root";
+        std::filesystem::create_directories(tmp / "root");
+        w.ChangeTabActionInstall.Execute();
+        if (slideFinished)
+            FinishSlide();
+        return w;
+    }
+    std::string AF() const { return frm->InstallRoot + "\\KeploSystem"; }
+
+    TestPump pump;
+    platform::ScopedUiDispatcher pumpInstalled{pump};
+    StandInServer server;
+};
+
+std::vector<BuildEntry> Payload() {
+    ZipBuilder engine;
+    engine.entries = {BuildEntry::Stored("setup.exe", "engine setup")};
+    BuildEntry package;
+    package.name = "SQL64E.zip";
+    package.plain = engine.Build();
+    package.data = package.plain;
+    return {BuildEntry::Stored("ConStr.ini", "[ServerName]\r\nServerName=.\r\n"),
+            BuildEntry::Stored("Keplo.exe", "the application"),
+            BuildEntry::Stored("Data/Keplo.mdf", "pages"),
+            BuildEntry::Stored("Data/Keplo_log.ldf", "log"),
+            BuildEntry::Stored("Data/KeploConfig.mdf", "pages"),
+            BuildEntry::Stored("Data/KeploConfig_log.ldf", "log"),
+            package};
+}
+
+TEST_F(ExtractZipTest, InstallsAndEndsOnTheFinishPageWithItsTexts) {
+    wizard::TMainFrm& w = InstallingWindow(Payload());
+    std::string statusDuringEngineSetup;
+    os.onCall = [&](const PlatformCall& c) {
+        if (c.op == "RunElevated")
+            statusDuringEngineSetup = State(C::LabelInstall).text;
+    };
+    const std::string account = State(C::LabelFinish2).text;
+    w.ExtractZip(AF() + "\\SQL64E.zip");
+    EXPECT_EQ(statusDuringEngineSetup, sqlprov::kEngineSetupStatus);
+    FinishSlide();
+    EXPECT_EQ(Page(), PageId::Finish);
+    EXPECT_EQ(State(C::LabelFinish).text, "نصب با موفقیت انجام شد");
+    EXPECT_EQ(State(C::LabelFinish2).text, account);
+    EXPECT_EQ(os.shortcuts.size(), 1u);
+    EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(ExtractZipTest, AFailedInstallationShowsTheFailureTextsEvenWhenItEndsDuringTheSlide) {
+    // Nothing can be extracted, nothing is waited for: the run ends before the installing page is in.
+    wizard::TMainFrm& w = InstallingWindow({}, /*slideFinished=*/false);
+    WriteAll(PackPath(), RandomBytes(200, 3));
+    w.ExtractZip(AF() + "\\SQL64E.zip");
+    FinishSlide();
+    EXPECT_EQ(Page(), PageId::Finish);
+    EXPECT_EQ(State(C::LabelFinish).text, "عملیات نصب با خطا مواجه شد");
+    EXPECT_EQ(State(C::LabelFinish2).text, "");
+    EXPECT_TRUE(os.shortcuts.empty());
+}
+
+TEST_F(ExtractZipTest, AnUnguardedFailureIsReportedAndTheInstallingPageStays) {
+    wizard::TMainFrm& w = InstallingWindow(Payload());
+    os.shortcutObjectFails = true;
+    w.ExtractZip(AF() + "\\SQL64E.zip");
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].icon, wizard::BoxIcon::Error);
+    EXPECT_EQ(view.boxes[0].buttons, std::vector<wizard::BoxButton>{wizard::BoxButton::Ok});
+    EXPECT_NE(view.boxes[0].text.find("shortcut"), std::string::npos) << view.boxes[0].text;
+    FinishSlide();
+    EXPECT_EQ(Page(), PageId::Install);
+}
+
+}  // namespace
+}  // namespace keplo::test
