@@ -37,10 +37,9 @@ bool Hopeless(const HttpError& e) {
     return e.GetKind() == HttpError::Kind::Protocol && code >= 400 && code <= 499 && code != 408 && code != 429;
 }
 
-std::string ReconnectingText(int attempt, int of) {
+std::string ReconnectingText(int attempt) {
     return std::string(texts::kReconnecting) + " (" + std::string(texts::kAttempt) + " " +
-           PersianDigits(std::to_string(attempt)) + " " + std::string(texts::kOf) + " " +
-           PersianDigits(std::to_string(of)) + ")";
+           PersianDigits(std::to_string(attempt)) + ")";
 }
 
 }  // namespace
@@ -89,9 +88,7 @@ void TDownloadController::RunAttempts(THttpClient& client, const std::string& ur
             FinishPackage(targetPath);
             return;
         }
-        if (progressed)
-            schedule.Progress();
-        const std::optional<int64_t> pause = outcome == Outcome::Fatal ? std::nullopt : schedule.Failed();
+        const std::optional<int64_t> pause = outcome == Outcome::Fatal ? std::nullopt : schedule.Failed(progressed);
         if (!pause || !WaitToRetry(*pause, schedule)) {
             gaveUp_ = !stopRequested_;
             return;
@@ -152,7 +149,7 @@ TDownloadController::Outcome TDownloadController::FetchRest(THttpClient& client,
 
 bool TDownloadController::WaitToRetry(int64_t ms, const RetrySchedule& schedule) {
     view_.SetSpeedText("");
-    view_.SetRetryText(ReconnectingText(schedule.NextAttempt(), schedule.MaxAttempts()));
+    view_.SetRetryText(ReconnectingText(schedule.NextAttempt()));
     const bool waited = clock_->Wait(ms, [this] { return stopRequested_; });
     view_.SetRetryText("");
     return waited;

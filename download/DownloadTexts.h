@@ -13,10 +13,10 @@ inline constexpr std::string_view kCaptionStart = "Start";
 /// error's own message follow.
 inline constexpr std::string_view kConnectionError = "خطای ارتباط به سرور";
 
-/// While the download waits to try again; " (تلاش N از M)" follows, in Persian digits.
+/// While the download waits to try again; " (تلاش N)" follows, N the number of the coming attempt in
+/// Persian digits.
 inline constexpr std::string_view kReconnecting = "در حال اتصال دوباره ...";
 inline constexpr std::string_view kAttempt = "تلاش";
-inline constexpr std::string_view kOf = "از";
 
 /// An engine package whose size or SHA-256 differs from the payload's manifest.
 inline constexpr std::string_view kPackageDamaged = "فایل نصبی پایگاه داده آسیب دیده است و باید دوباره دانلود شود";

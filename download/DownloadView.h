@@ -27,7 +27,7 @@ class DownloadView {
     /// Empty when no transfer runs.
     virtual void SetSpeedText(const std::string& /*text*/) {}
     /// While a broken-off transfer waits to be tried again, the page says so with the attempt's number
-    /// ("در حال اتصال دوباره ... (تلاش ۲ از ۱۰)"); empty when the next attempt starts or the download
+    /// ("در حال اتصال دوباره ... (تلاش ۲)"); empty when the next attempt starts or the download
     /// ends. It may share the speed line's place: the two are never shown at once.
     virtual void SetRetryText(const std::string& /*text*/) {}
 };

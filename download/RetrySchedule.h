@@ -6,8 +6,8 @@
 namespace keplo::download {
 
 /// When a transfer that broke off is tried again: after 1, 2, 4, 8 and 16 units, then every 30 units
-/// (a unit is a second in the product); the download gives up after a number of attempts in a row that
-/// brought no new byte. Any progress starts the count again.
+/// (a unit is a second in the product), counted from the last attempt that brought new bytes; the
+/// download gives up after a number of attempts in a row that brought no new byte.
 class RetrySchedule {
   public:
     static constexpr int kDefaultAttempts = 10;
@@ -16,19 +16,17 @@ class RetrySchedule {
     explicit RetrySchedule(int maxAttempts = kDefaultAttempts, int64_t unitMs = kDefaultUnitMs)
         : maxAttempts_(maxAttempts < 1 ? 1 : maxAttempts), unitMs_(unitMs < 1 ? 1 : unitMs) {}
 
-    /// The attempt that just ended brought new bytes.
-    void Progress() { failures_ = 0; }
-    /// The attempt that just ended failed: the wait in milliseconds before the next one, or none when
-    /// the download gives up.
-    std::optional<int64_t> Failed();
-    /// The number of the next attempt within the current run of attempts without progress (1 first).
-    int NextAttempt() const { return failures_ + 1; }
-    int MaxAttempts() const { return maxAttempts_; }
+    /// The attempt that just ended failed, after bringing new bytes or not: the pause in milliseconds
+    /// before the next one, or none when the download gives up.
+    std::optional<int64_t> Failed(bool progressed);
+    /// The number of the next attempt, counted from the last one that brought new bytes (1 first).
+    int NextAttempt() const { return breaks_ + 1; }
 
   private:
     int maxAttempts_;
     int64_t unitMs_;
-    int failures_ = 0;
+    int withoutProgress_ = 0;  ///< attempts in a row that brought no new byte
+    int breaks_ = 0;           ///< failed attempts since the last one that brought new bytes, that one included
 };
 
 }  // namespace keplo::download

@@ -21,7 +21,7 @@ using ::testing::ElementsAreArray;
 using DownloadRetry = ControllerFixture;
 
 std::string Waiting(const char* attempt) {
-    return std::string("در حال اتصال دوباره ... (تلاش ") + attempt + " از ۱۰)";
+    return std::string("در حال اتصال دوباره ... (تلاش ") + attempt + ")";
 }
 
 TEST_F(DownloadRetry, BreaksAreTriedAgainAfterGrowingPauses) {
@@ -79,21 +79,32 @@ TEST_F(DownloadRetry, TenAttemptsWithoutANewByteGiveUp) {
 TEST_F(DownloadRetry, AnyNewByteStartsTheCountAgain) {
     // Every answer breaks off 5000 bytes past the rewind: fifteen breaks, each one bringing new bytes.
     const std::string content = test::RandomBytes(75000, 22);
+    std::atomic<bool> stalled{false};
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
         const std::string all = test::FileResponse(content, r);
         if (r.method == "GET") {
             const std::size_t body = all.find("\r\n\r\n") + 4;
-            c.Send(std::string_view(all).substr(0, std::min(all.size(), body + 4096 + 5000)));
+            c.Send(std::string_view(all).substr(0, std::min(all.size(), stalled ? body : body + 4096 + 5000)));
             c.Abort();
             return;
         }
         c.Send(all);
     });
     TDownloadController controller(view, SettingsFor(server));
+    clock->onWait = [&] { stalled = clock->waits.size() >= 2; };
+    controller.Label17Click();
+    // Two breaks with new bytes, then ten without: the pauses start again after the second.
+    EXPECT_THAT(clock->waits, ElementsAre(1000, 1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000, 30000));
+    EXPECT_EQ(GetRanges(server).size(), 12u);
+    EXPECT_EQ(view.messages.size(), 1u);
+
+    stalled = false;
+    clock->onWait = nullptr;
+    clock->waits.clear();
     controller.Label17Click();
     EXPECT_EQ(OnDisk(), content);
     EXPECT_EQ(view.completions, 1);
-    ASSERT_GE(clock->waits.size(), 12u);
+    ASSERT_GE(clock->waits.size(), 10u) << "more breaks than the attempts without progress allow";
     EXPECT_THAT(clock->waits, ::testing::Each(1000));
 }
 
@@ -162,7 +173,7 @@ TEST_F(DownloadRetry, AnAnswerThatDoesNotFitWritesNothing) {
     controller.Label17Click();
     EXPECT_EQ(OnDisk(), content.substr(0, 50001));
     EXPECT_THAT(controller.LastError(), ::testing::StartsWith("Unexpected Content-Range"));
-    EXPECT_EQ(clock->waits.size(), 9u);
+    EXPECT_EQ(clock->waits.size(), 10u) << "one break with new bytes, then ten attempts without";
     EXPECT_EQ(view.completions, 0);
 }
 

@@ -90,21 +90,22 @@ TEST(TransferRate, SmoothedOverTheLastSecondsAndFallingWhenStalled) {
     }
 }
 
-TEST(RetrySchedule, PausesGrowThenStayAndTheCountStartsAgainOnProgress) {
+TEST(RetrySchedule, PausesGrowThenStayAndNewBytesStartThemAgain) {
     RetrySchedule schedule;
     std::vector<int64_t> pauses;
-    while (const std::optional<int64_t> p = schedule.Failed())
+    while (const std::optional<int64_t> p = schedule.Failed(false))
         pauses.push_back(*p);
     EXPECT_EQ(pauses, (std::vector<int64_t>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000, 30000}));
-    EXPECT_EQ(schedule.NextAttempt(), 11);
 
     RetrySchedule fast(3, 10);
-    EXPECT_EQ(fast.Failed(), 10);
+    EXPECT_EQ(fast.Failed(false), 10);
     EXPECT_EQ(fast.NextAttempt(), 2);
-    fast.Progress();
-    EXPECT_EQ(fast.Failed(), 10) << "progress counts from the first attempt again";
-    EXPECT_EQ(fast.Failed(), 20);
-    EXPECT_EQ(fast.Failed(), std::nullopt);
+    EXPECT_EQ(fast.Failed(false), 20);
+    EXPECT_EQ(fast.Failed(true), 10) << "an attempt that brought bytes starts the pauses and the count again";
+    EXPECT_EQ(fast.NextAttempt(), 2);
+    EXPECT_EQ(fast.Failed(false), 20);
+    EXPECT_EQ(fast.Failed(false), 40);
+    EXPECT_EQ(fast.Failed(false), std::nullopt) << "three attempts in a row without a new byte";
 }
 
 }  // namespace
