@@ -39,14 +39,13 @@ double Elapsed(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs a command to completion; its time, or a negative one when it failed.
-double TimeCommand(const std::vector<std::string>& argv, int64_t* maxRssKb = nullptr) {
+// Runs a command to completion; its time, or a negative one when it failed. (A child's peak memory as
+// the system reports it includes this program's own pages copied at the fork, so it is not shown.)
+double TimeCommand(const std::vector<std::string>& argv) {
     const auto start = std::chrono::steady_clock::now();
     ChildProcess child = ChildProcess::Start(argv, "/dev/null", "/dev/null");
     const ChildProcess::Exit exit = child.Wait();
     const double seconds = Elapsed(start);
-    if (maxRssKb)
-        *maxRssKb = std::max(*maxRssKb, exit.maxRssKb);
     return exit.code == 0 ? seconds : -1;
 }
 
@@ -86,12 +85,11 @@ bool CompareDownloads(const char* title, const std::string& url, const std::stri
                       const keplo::test::TempDir& out) {
     const std::string fetched = out.File("fetch.zip"), curled = out.File("curl.zip");
     Seconds fetch, curl;
-    int64_t rssKb = 0;
     bool identical = true;
     for (int round = 0; round < runs; ++round) {
         std::filesystem::remove(fetched);
         std::filesystem::remove(curled);
-        fetch.push_back(TimeCommand({KEPLO_FETCH_EXE, url, fetched}, &rssKb));
+        fetch.push_back(TimeCommand({KEPLO_FETCH_EXE, url, fetched}));
         curl.push_back(TimeCommand({"curl", "-s", "-o", curled, url}));
         if (fetch.back() < 0 || curl.back() < 0) {
             std::fprintf(stderr, "%s: a download failed\n", title);
@@ -100,8 +98,7 @@ bool CompareDownloads(const char* title, const std::string& url, const std::stri
         identical = identical && HexOf(fetched) == expected && HexOf(curled) == expected;
     }
     std::printf("%s (%d runs each)\n", title, runs);
-    std::printf("  keplo-fetch: best %.3f s, median %.3f s, peak RSS %.1f MB\n", Best(fetch), Median(fetch),
-                static_cast<double>(rssKb) / 1024);
+    std::printf("  keplo-fetch: best %.3f s, median %.3f s\n", Best(fetch), Median(fetch));
     std::printf("  curl -o:     best %.3f s, median %.3f s\n", Best(curl), Median(curl));
     std::printf("  keplo-fetch / curl: %.2f (best), %.2f (median); goal at most 1.30; files identical: %s\n",
                 Best(fetch) / Best(curl), Median(fetch) / Median(curl), identical ? "yes" : "NO");
