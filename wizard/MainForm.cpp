@@ -333,7 +333,11 @@ void TMainFrm::ExtractZip(const std::string& SQLPath) {
     context.ServerText = ServerText();
     context.InstanceName = InstanceName;
     WizardInstallHost host(*this);
-    (void)install::RunInstallation(context, host);
+    if (install::RunInstallation(context, host) == install::InstallOutcome::PackageRefused) {
+        // The damaged package is gone; fetching it again is what the message asked the user to do.
+        host.WaitForSlide();
+        TabItemDownload.OfferDownloadAgain();
+    }
 }
 
 }  // namespace keplo::wizard

@@ -17,6 +17,8 @@ class WizardInstallHost final : public install::InstallHost {
     void SetFinishTexts(std::string_view first, std::string_view second) override;
     void ShowFinishPage() override;
     void ReportError(std::string_view message) override;
+    /// Lets a running page slide end (a page change is ignored while one runs).
+    void WaitForSlide();
 
   private:
     TMainFrm& form_;

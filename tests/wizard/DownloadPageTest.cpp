@@ -193,7 +193,17 @@ TEST_F(DownloadPageTest, ConnectionFailuresThen32BitPackage) {
     // A transfer that keeps breaking off is tried again by itself; ten attempts in a row without a new
     // byte give up with the connection error and offer to start again.
     mode = kBreaking;
+    std::vector<std::string> lines;  // what the line under the progress said, in turn
+    view.onChanged = [&](ControlId id) {
+        if (id == C::LabelSpeed && (lines.empty() || lines.back() != State(id).text))
+            lines.push_back(State(id).text);
+    };
     ClickOn(C::Label17);
+    view.onChanged = nullptr;
+    const auto waiting = std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("در حال اتصال دوباره", 0) == 0; });
+    EXPECT_EQ(waiting, 10) << "each wait says so, with its attempt";
+    EXPECT_EQ(State(C::LabelSpeed).text, "");
     EXPECT_EQ(breaks.load(), 11) << "one break with new bytes, then ten without";
     EXPECT_EQ(clock->waits.size(), 10u);
     ASSERT_EQ(view.boxes.size(), 3u);
