@@ -1,8 +1,10 @@
 #include "install/InstallationWorker.h"
 
 #include "archive/TZipArchive.h"
+#include "download/PackageManifest.h"
 #include "install/Installation.h"
 #include "install/PayloadStaging.h"
+#include "install/SetupLog.h"
 #include "install/StepReport.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
@@ -67,7 +69,27 @@ void ExtractArchive(const std::string& fileName, const std::string& baseDir, std
         throw Error("Extraction incomplete", fileName, IncompleteReason(result));
 }
 
+bool IsShippedPackage(std::string_view path) {
+    const std::string_view name = download::FileNameOf(path);
+    return text::AsciiIEquals(name, "SQL32E.zip") || text::AsciiIEquals(name, "SQL64E.zip");
+}
+
 namespace {
+
+// Checks the engine package against the manifest; false when it is damaged. A package that is not there
+// is left to its extraction, which fails as it always did.
+bool PackageAccepted(TInstallRecord& r, const std::optional<download::PackageManifest>& manifest) {
+    if (!platform::FileExists(r.SQLPath))
+        return true;
+    const StepClock clock;
+    r.packageCheck = download::CheckPackageFile(r.SQLPath, manifest);
+    if (r.packageCheck.verdict != download::PackageVerdict::Verified)
+        download::RecordPackageCheck(download::PackageRecordPath(r.tmp), r.packageCheck);
+    r.packageRefused = r.packageCheck.verdict == download::PackageVerdict::Damaged;
+    SetupLog::Current().Step("check engine package", r.packageRefused ? "refused" : "ok", clock.Elapsed(),
+                             r.SQLPath + ": " + r.packageCheck.Describe());
+    return !r.packageRefused;
+}
 
 // One archive extracted as one step: announced, timed and logged; its failure is passed on.
 void ExtractStep(TInstallRecord& r, InstallStep step, const std::string& fileName, const std::string& baseDir,
@@ -89,10 +111,18 @@ void ExtractStep(TInstallRecord& r, InstallStep step, const std::string& fileNam
 void InstallWorkerBody(TInstallRecord& r) {
     bool packDone = false;
     try {
+        const bool shipped = IsShippedPackage(r.SQLPath);
+        std::optional<download::PackageManifest> manifest;
+        if (r.extsql)
+            manifest = download::PackageManifest::FromArchive(PackFilePath(r.tmp));
+        if (r.extsql && !shipped && !PackageAccepted(r, manifest))
+            throw Error("Engine package refused", r.SQLPath, r.packageCheck.Describe());
         ShowStatus(*r.host, kLoadingProgramFiles);
         ExtractStep(r, InstallStep::ExtractFiles, PackFilePath(r.tmp), r.appFolder, kPackPassword);
         packDone = true;
         if (r.extsql) {
+            if (shipped && !PackageAccepted(r, manifest))
+                throw Error("Engine package refused", r.SQLPath, r.packageCheck.Describe());
             ShowStatus(*r.host, kLoadingDatabaseFiles);
             ExtractStep(r, InstallStep::ExtractEnginePackage, r.SQLPath, r.appFolder + "\\SQL\\", {});
         }
@@ -102,6 +132,8 @@ void InstallWorkerBody(TInstallRecord& r) {
     try {
         if (!r.extsql)
             SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "manual mode: no engine package");
+        else if (r.packageRefused)
+            SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "the engine package was refused");
         else if (!packDone)
             SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "program files not extracted");
     } catch (...) {

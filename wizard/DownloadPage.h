@@ -45,6 +45,10 @@ class DownloadPage final : public download::DownloadView {
     void SetProgressText(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void DownloadComplete() override;
+    void SetSpeedText(const std::string& text) override;
+    void SetRetryText(const std::string& text) override;
+    /// The installation refused the engine package (it was deleted): the page offers to fetch it again.
+    void OfferDownloadAgain();
 
   private:
     /// The log's line of a transfer that ended; one that did not complete sets the exit code.

@@ -351,6 +351,8 @@ void TMainFrm::InstallStepChanged(const install::StepEvent& event) {
 SetupExit TMainFrm::InstallationExit(install::InstallOutcome outcome) const {
     if (outcome == install::InstallOutcome::Succeeded)
         return SetupExit::Installed;
+    if (outcome == install::InstallOutcome::PackageRefused)
+        return SetupExit::EnginePackage;
     auto failed = [this](install::InstallStep step) {
         return std::find(failedSteps_.begin(), failedSteps_.end(), step) != failedSteps_.end();
     };
@@ -373,6 +375,12 @@ void TMainFrm::ExtractZip(const std::string& SQLPath) {
     WizardInstallHost host(*this);
     const install::InstallOutcome outcome = install::RunInstallation(context, host);
     SetExit(InstallationExit(outcome));
+    if (outcome == install::InstallOutcome::PackageRefused) {
+        // The damaged package is gone; fetching it again is what the message asked the user to do.
+        host.WaitForSlide();
+        TabItemDownload.OfferDownloadAgain();
+        return;
+    }
     // Under the failure text, where to read what went wrong.
     const std::string log = install::SetupLog::Current().Path();
     if (outcome != install::InstallOutcome::Succeeded && !log.empty()) {

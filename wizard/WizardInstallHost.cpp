@@ -18,13 +18,17 @@ void WizardInstallHost::SetFinishTexts(std::string_view first, std::string_view 
     form_.Controls().SetText(ControlId::LabelFinish2, second);
 }
 
-void WizardInstallHost::ShowFinishPage() {
-    // A page change is ignored while a slide runs, and a short installation can end before the slide to
-    // the installing page has: let that slide finish so the finish page is never left out.
+void WizardInstallHost::WaitForSlide() {
     while (form_.IsSliding()) {
         platform::Ui().ProcessMessages(kSlidePollMs);
         form_.Tick();
     }
+}
+
+void WizardInstallHost::ShowFinishPage() {
+    // A page change is ignored while a slide runs, and a short installation can end before the slide to
+    // the installing page has: let that slide finish so the finish page is never left out.
+    WaitForSlide();
     form_.ChangeTabActionFinish.Execute();
 }
 

@@ -18,6 +18,8 @@ class WizardInstallHost final : public install::InstallHost {
     void ShowFinishPage() override;
     void ReportError(std::string_view message) override;
     void StepChanged(const install::StepEvent& event) override;
+    /// Lets a running page slide end (a page change is ignored while one runs).
+    void WaitForSlide();
 
   private:
     TMainFrm& form_;

@@ -36,14 +36,15 @@ root=$work/root
 mkdir -p "$root"
 runs=0
 
-# expect CODE PROGRAM SWITCH...: runs the program silently from / and checks its exit code and log.
+# expect CODE PROGRAM SWITCH...: runs the program silently from $run_dir (/ unless set) and checks its exit
+# code and log.
 expect() {
   local code=$1 program=$2 status=0
   shift 2
   runs=$((runs + 1))
   local log=$work/logs/run$runs.log
   mkdir -p "$work/logs"
-  (cd / && exec "$program" "$@" "/log=$log" 9>&-) >"$work/output" 2>&1 || status=$?
+  (cd "${run_dir:-/}" && exec "$program" "$@" "/log=$log" 9>&-) >"$work/output" 2>&1 || status=$?
   [ "$status" = "$code" ] || fail "$* ended with $status, not $code"
   if [ "$code" != 2 ]; then
     [ -f "$log" ] || fail "$*: no log"
@@ -90,7 +91,7 @@ trailer=$(od -An -tu4 -j $((size - 4)) -N4 "$work/Damaged" | tr -d ' ')  # paylo
 dd if=/dev/urandom of="$work/Damaged" bs=1 seek=$((size - trailer / 2)) count=4096 conv=notrunc status=none
 expect 5 "$work/Damaged" /silent "/dir=$root"
 
-# 6: the engine package cannot be had (not on the server), or does not extract.
+# 6: the engine package cannot be had (not on the server), or is not the one the payload lists.
 mkdir -p "$work/www"
 head -c 200000 /dev/urandom >"$work/www/SQL64.zip"
 nginx_prefix=$work/nginx
@@ -117,6 +118,12 @@ wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "ngin
 expect 6 "$setup" /silent /mode=auto "/dir=$root" "/url=http://127.0.0.1:$port/missing/SQL64.zip"
 rm -rf "$root/KeploSystem"
 expect 6 "$setup" /silent /mode=auto "/dir=$root" "/url=http://127.0.0.1:$port/SQL64.zip"
+# A package beside the setup is used without a download, and refused when it is not the one the payload lists.
+mkdir -p "$work/beside"
+cp "$work/www/SQL64.zip" "$work/beside/SQL64.zip"
+rm -rf "$root/KeploSystem"
+run_dir=$work/beside expect 6 "$setup" /silent /mode=auto "/dir=$root"
+grep -qF "| check engine package | refused |" "$work/logs/run$runs.log" || fail "the refusal is not logged"
 
 # 7: a root that does not exist, one with Persian letters.
 expect 7 "$setup" /silent "/dir=$work/missing"
