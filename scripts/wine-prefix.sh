@@ -14,6 +14,9 @@ export WINEPREFIX="$(cd "$1" && pwd)/wineprefix${2:+-$2}"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# Server discovery of the Windows build would ask the local network's broadcast address: here it asks this
+# machine only (a caller may name its own loopback targets).
+export KEPLO_DISCOVERY_TARGETS=${KEPLO_DISCOVERY_TARGETS:-127.0.0.1}
 
 # Bumped whenever the preparation below changes, so that existing prefixes are made anew.
 _wine_prefix_version=2
