@@ -20,7 +20,7 @@ source "$here/../e2e/install-lib.sh"
 # shellcheck source=tests/wine/x11-window.sh
 source "$here/x11-window.sh"
 # shellcheck source=scripts/wine-prefix.sh
-source "$here/../../scripts/wine-prefix.sh" "$build" e2e
+source "$here/../../scripts/wine-prefix.sh" "$build" clean
 payload=$(dirname "$setup")/payload-tree
 work=$(mktemp -d "$build/setup-install-$mode.XXXXXX")
 engine_pid='' setup_pid='' main=''
