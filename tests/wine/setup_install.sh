@@ -67,6 +67,10 @@ expect_page() { # name seconds
 # The native EDIT of the agreement draws its own frame.
 memo_frame="174 174 174"
 
+# A setup built before discovery could be pointed elsewhere would ask the local network's broadcast
+# address: such a program is not started.
+grep -q KEPLO_DISCOVERY_TARGETS "$setup" || fail "$setup has no discovery override: rebuild it"
+
 mkdir -p "$work"/{tmp,odbc,run,engine} "$shots"
 printf '[SQL Server]\nDriver=%s\n' "$driver" >"$work/odbc/odbcinst.ini"
 touch "$work/odbc/odbc.ini"
@@ -100,10 +104,6 @@ esac
 export KEPLO_SSRP_PORT=$port KEPLO_DISCOVERY_TARGETS=127.0.0.1:$port
 wine_session_start
 
-# A setup built before discovery could be pointed elsewhere would ask the local network's broadcast
-# address: such a program is not started.
-grep -q KEPLO_DISCOVERY_TARGETS "$setup" || fail "$setup has no discovery override: rebuild it"
-
 # The user starts the setup from its own folder.
 cp "$setup" "$work/run/KeploSetup.exe"
 drive_wizard() {
@@ -117,7 +117,7 @@ drive_wizard() {
   expect_page options 10
   if [ "$mode" = manual ]; then
     # The manual mode with an empty server field loads the server list itself; its first name is chosen.
-    click 151 201
+    click 151 201 # the manual mode's label
     wait_for 10 has_server_name || fail "discovery put no server into the list"
     shot options-manual
   fi
