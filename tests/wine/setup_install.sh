@@ -88,7 +88,7 @@ case $mode in
     mkdir -p "$state"
     "$engine" --instance KEPLOE2E --state "$state" --ssrp-port 0 --admin-uid "$(id -u)" >"$state/engine.log" 2>&1 &
     engine_pid=$!
-    wait_for 10 grep -q '^ssrp on ' "$state/engine.log" || fail "the engine did not start"
+    wait_for 10 grep -qs '^ssrp on ' "$state/engine.log" || fail "the engine did not start"
     port=$(sed -n 's/^ssrp on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$state/engine.log")
     # Discovery reports the stand-in's machine name, the host's name in capitals.
     server="$(hostname | cut -d. -f1 | tr '[:lower:]' '[:upper:]')\\KEPLOE2E"
