@@ -29,8 +29,7 @@ void WizardInstallHost::ShowFinishPage() {
 }
 
 void WizardInstallHost::ReportError(std::string_view message) {
-    // What the window does with any error nothing caught: a box with its text.
-    MessageDialog(form_.Boxes(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);
+    ReportUncaughtError(form_.Boxes(), message);
 }
 
 }  // namespace keplo::wizard
