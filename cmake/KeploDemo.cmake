@@ -16,7 +16,8 @@ set(_engine_args "")
 set(_engine_deps "")
 if(TARGET keplo_demo_engine_packages)
   set(_engine_args ${_demo}/engine)
-  set(_engine_deps keplo_demo_engine_packages)
+  # The packages themselves, not only their target: a target alone would not remake the payload when they change.
+  set(_engine_deps keplo_demo_engine_packages ${_demo}/engine/SQL64E.zip ${_demo}/engine/SQL32E.zip)
 endif()
 
 add_custom_command(

@@ -7,13 +7,14 @@
 # engine state, install root), and the engine answers look-ups on a free port instead of the usual one.
 #   demo_install.sh DEMO_SETUP SCREENSHOT_DIR
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/linux-lib.sh
+source "$here/linux-lib.sh"
 setup=$(realpath "$1")
 payload=$(dirname "$setup")/payload-tree
 shots=$2
 work=$(mktemp -d)
 pids=()
-
-source "$(dirname "$0")/lib/install_checks.sh"
 
 cleanup() {
   set +e
@@ -71,22 +72,6 @@ click() { # x y in the setup window
   xdotool mousemove --window "$main" "$1" "$2" click 1
 }
 
-# Each page by colours only it shows (window coordinates): the welcome page's silver cancel button, the
-# agreement's text frame, the options page's folder button, the logo of the last two pages with the finish
-# page's close button below it.
-blue="0 103 184"
-logo="25 133 200"
-shows() {
-  case $1 in
-    welcome) [ "$(pixel 170 370)" = "192 192 192" ] ;;
-    agreement) [ "$(pixel 11 200)" = "197 197 197" ] ;;
-    options) [ "$(pixel 25 90)" = "$blue" ] ;;
-    installing) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 320 357)" = "255 255 255" ] ;;
-    finish) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 242 357)" = "$blue" ] ;;
-  esac
-}
-# Twice in a row, so that a page caught in the last frame of its slide has settled.
-settled_on() { shows "$1" && sleep 0.1 && shows "$1"; }
 expect_page() { # name seconds
   wait_for "$2" settled_on "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
   shot "$pass$1"
@@ -101,9 +86,9 @@ install_through_wizard() { # folder to choose, whether it holds an earlier insta
   wait_for 20 has_window Form35 || fail "the setup window did not appear"
   main=$(window_of Form35)
   expect_page welcome 20
-  click 411 378
+  click "${click_continue[@]}"
   expect_page agreement 10
-  click 411 378
+  click "${click_continue[@]}"
   expect_page options 10
   choose_folder "$1"
   shot "${pass}folder-chosen"
@@ -111,7 +96,7 @@ install_through_wizard() { # folder to choose, whether it holds an earlier insta
   [ "$(hint_pixels)" -gt 50 ] && hint=yes
   [ "$hint" = "$2" ] || fail "earlier installation hint shown: $hint"
   local started=$SECONDS
-  click 411 378
+  click "${click_continue[@]}"
   expect_page installing 10
   expect_page finish 120
   echo "installed in $((SECONDS - started)) s"
@@ -134,7 +119,7 @@ choose_folder() { # folder
 
 # The close button ends the setup.
 close_setup() {
-  click 320 357
+  click "${click_close[@]}"
   wait_for 10 has_ended "$setup_pid" || fail "the setup did not end"
   wait "$setup_pid" || fail "the setup ended with status $?"
 }

@@ -12,7 +12,8 @@ demo=$(dirname "$setup")
 work=$(mktemp -d)
 pids=()
 
-source "$(dirname "$0")/lib/install_checks.sh"
+# shellcheck source=tests/e2e/linux-lib.sh
+source "$(dirname "$0")/linux-lib.sh"
 
 cleanup() {
   set +e

@@ -15,7 +15,8 @@ payload=$demo/payload-tree
 work=$(mktemp -d)
 pids=()
 
-source "$(dirname "$0")/lib/install_checks.sh"
+# shellcheck source=tests/e2e/linux-lib.sh
+source "$(dirname "$0")/linux-lib.sh"
 
 cleanup() {
   set +e

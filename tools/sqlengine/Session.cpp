@@ -89,7 +89,7 @@ bool Session::Serve(const Principal& who, const TdsMessage& msg) {
 
 bool Session::Batch(const Principal& who, const TdsMessage& msg) {
     const std::string sql = Utf16LeToUtf8(SkipAllHeaders(msg.payload));
-    StatementExecutor executor(ctx_.catalog, who);
+    StatementExecutor executor(ctx_.catalog, who, ctx_.dataFiles);
     return conn_.Write(BatchReply(executor.RunBatch(sql), ctx_.serverName));
 }
 
@@ -102,7 +102,7 @@ bool Session::Rpc(const Principal& who, const TdsMessage& msg) {
         w.DoneProc(kDoneError);
         return conn_.Write(w.Bytes());
     }
-    StatementExecutor executor(ctx_.catalog, who);
+    StatementExecutor executor(ctx_.catalog, who, ctx_.dataFiles);
     const ResultSet rs =
         executor.Tables(req.Value("@table_qualifier"), req.Value("@table_owner"), req.Value("@table_name"));
     WriteRows(w, rs);
