@@ -137,6 +137,20 @@ std::optional<std::string> PosixPlatform::RegistryReadString(RegistryHive hive, 
     return RegistryStore(RegistryStore::DefaultRoot()).ReadString(hive, key, name);
 }
 
+bool PosixPlatform::RegistryWriteDword(RegistryHive hive, std::string_view key, std::string_view name, uint32_t data,
+                                       RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).WriteDword(hive, key, name, data);
+}
+
+std::optional<uint32_t> PosixPlatform::RegistryReadDword(RegistryHive hive, std::string_view key, std::string_view name,
+                                                         RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).ReadDword(hive, key, name);
+}
+
+bool PosixPlatform::RegistryDeleteKey(RegistryHive hive, std::string_view key, RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).DeleteKey(hive, key);
+}
+
 bool PosixPlatform::WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                                        std::string_view value) {
     return posix::WriteProfileFile(file, section, key, value);
@@ -181,6 +195,11 @@ void PosixPlatform::CreateShortcut(std::string_view target, std::string_view lin
     std::string name = std::filesystem::path(file).stem().string();
     // Like a link whose later steps fail, a launcher that cannot be written is left out silently.
     (void)posix::ReplaceFileAtomically(file, DesktopEntry::Text(NativePath(target).string(), name), 0755);
+}
+
+bool PosixPlatform::DeleteShortcut(std::string_view link) {
+    const std::string file = DesktopEntry::FileFor(NativePath(link).string());
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 
 bool PosixPlatform::DeleteFolder(std::string_view path) {

@@ -92,6 +92,11 @@ class FakePlatform : public platform::Platform {
 
     std::optional<std::string> RegistryValue(platform::RegistryHive hive, std::string_view key, std::string_view name,
                                              platform::RegistryView view = platform::RegistryView::Default) const;
+    std::optional<uint32_t> RegistryDword(platform::RegistryHive hive, std::string_view key, std::string_view name,
+                                          platform::RegistryView view = platform::RegistryView::Default) const;
+    /// A value of any type is stored under the key (keys exist here only through their values).
+    bool RegistryKeyHasValues(platform::RegistryHive hive, std::string_view key,
+                              platform::RegistryView view = platform::RegistryView::Default) const;
     /// The value a profile write left (section and key compared without regard to ASCII case).
     std::optional<std::string> ProfileValue(std::string_view file, std::string_view section,
                                             std::string_view key) const;
@@ -114,6 +119,11 @@ class FakePlatform : public platform::Platform {
                              std::string_view data, platform::RegistryView view) override;
     std::optional<std::string> RegistryReadString(platform::RegistryHive hive, std::string_view key,
                                                   std::string_view name, platform::RegistryView view) override;
+    bool RegistryWriteDword(platform::RegistryHive hive, std::string_view key, std::string_view name, uint32_t data,
+                            platform::RegistryView view) override;
+    std::optional<uint32_t> RegistryReadDword(platform::RegistryHive hive, std::string_view key, std::string_view name,
+                                              platform::RegistryView view) override;
+    bool RegistryDeleteKey(platform::RegistryHive hive, std::string_view key, platform::RegistryView view) override;
     bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                             std::string_view value) override;
     std::string LookupAccountNameOfSid(std::string_view sid) override;
@@ -121,6 +131,7 @@ class FakePlatform : public platform::Platform {
     bool IsWindows64() override;
     std::string GetSpecialFolder(int csidl) override;
     void CreateShortcut(std::string_view target, std::string_view link) override;
+    bool DeleteShortcut(std::string_view link) override;
     bool DeleteFolder(std::string_view path) override;
     bool RunAndWait(std::string_view file, std::string_view parameters) override;
     bool RunElevated(void* window, std::string_view file, std::string_view parameters) override;
@@ -141,6 +152,7 @@ class FakePlatform : public platform::Platform {
 
     mutable std::mutex mutex_;  // WaitWithMessages may read the clock from a worker thread
     std::map<RegistryKey, std::string> registry_;
+    std::map<RegistryKey, uint32_t> registryDwords_;
     std::map<std::tuple<std::string, std::string, std::string>, std::string> profiles_;
     std::map<std::string, int> running_;  // upper-cased name -> remaining true answers
 };
