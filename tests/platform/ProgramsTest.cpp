@@ -113,6 +113,43 @@ TEST_F(ProgramsTest, ProcessExistsFoldsOnlyAsciiLetters) {
     EXPECT_TRUE(Eventually([&] { return !host.ProcessExists(accented); }));
 }
 
+TEST_F(ProgramsTest, ProgramsRunningFromAFolderAreFoundByTheirFullPath) {
+    for (const char* folder : {"app", "app\\Tools", "apples"})
+        ASSERT_TRUE(CreateDir(PathIn(dir, folder)));
+    const std::string inside = test::CopyProbe(PathIn(dir, "app\\Tools\\kpr" + pid + ".exe"));
+    const std::string beside = test::CopyProbe(PathIn(dir, "apples\\kps" + pid + ".exe"));
+    waiting = {"kpr" + pid + ".exe", "kps" + pid + ".exe"};
+    ASSERT_TRUE(test::StartProbe({"wait-file", stop}, inside));
+    ASSERT_TRUE(test::StartProbe({"wait-file", stop}, beside));
+    ASSERT_TRUE(Eventually([&] { return host.ProcessExists(waiting[0]) && host.ProcessExists(waiting[1]); }));
+
+    auto fileNames = [&](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const std::string& path : host.ProgramsRunningFrom(folder))
+            names.push_back(NativePath(path).filename().string());
+        return names;
+    };
+    // A folder whose name only starts like the application folder's is another folder.
+    EXPECT_EQ(fileNames(PathIn(dir, "app")), std::vector<std::string>{waiting[0]});
+    EXPECT_EQ(fileNames(PathIn(dir, "apples")), std::vector<std::string>{waiting[1]});
+#ifdef _WIN32
+    // Paths built by concatenation may double a separator; Windows compares names without regard to case.
+    EXPECT_EQ(fileNames(dir.str() + "\\\\APP"), std::vector<std::string>{waiting[0]});
+#endif
+
+    test::WriteText(stop, "stop");
+    EXPECT_TRUE(Eventually([&] { return fileNames(PathIn(dir, "app")).empty(); }));
+}
+
+TEST_F(ProgramsTest, AProcessIdRunsUntilItsProcessEnds) {
+    EXPECT_TRUE(host.ProcessIdRunning(static_cast<uint32_t>(test::ProcessId())));
+    const std::string file = PathIn(dir, "pid");
+    ASSERT_TRUE(test::RunProbe({"write-pid", file}));
+    const auto ended = static_cast<uint32_t>(std::stoul(ReadText(file).value_or("0")));
+    ASSERT_NE(ended, 0u);
+    EXPECT_TRUE(Eventually([&] { return !host.ProcessIdRunning(ended); }));
+}
+
 TEST_F(ProgramsTest, SingleInstanceGuardSpansProcesses) {
     const std::string name = "KeploSetupTest" + pid;
     const std::string ready = PathIn(dir, "ready");
