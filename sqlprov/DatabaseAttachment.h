@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ struct TAttachDBRecord : platform::WorkerFlags {
     std::string ConS;  ///< the connection text, Windows authentication on the data source
     std::string dataSource;
     std::string installRoot;
-    ProvisioningHost* host = nullptr;
+    std::shared_ptr<ProvisioningHost> host;  ///< shared: a worker whose wait was left still reaches it
     int32_t i = 0;
     std::vector<std::string> lst;
 };
@@ -24,8 +25,9 @@ struct TAttachDBRecord : platform::WorkerFlags {
 /// Records the data source in the settings file (its error propagates and nothing else happens), then,
 /// in a worker while this thread processes messages: creates the product login, grants everyone the
 /// shipped database files and attaches each database under its file name. True when every grant and
-/// attachment went through; the login may have existed already.
-[[nodiscard]] bool AttachDB(ProvisioningHost& host, std::string_view installRoot, std::string_view dataSource);
+/// attachment went through; the login may have existed already. The worker shares the host.
+[[nodiscard]] bool AttachDB(const std::shared_ptr<ProvisioningHost>& host, std::string_view installRoot,
+                            std::string_view dataSource);
 
 /// The worker body of AttachDB; catches everything and always sets bCompleted.
 void AttachWorkerBody(TAttachDBRecord& record);
