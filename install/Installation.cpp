@@ -6,9 +6,11 @@
 
 #include "install/InstallationSetAside.h"
 #include "install/InstallationWorker.h"
+#include "install/RunningPrograms.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
+#include "platform/TempFiles.h"
 #include "sqlprov/DatabaseAttachment.h"
 #include "sqlprov/DatabaseVerification.h"
 #include "sqlprov/EngineSetup.h"
@@ -37,20 +39,21 @@ void CreateFolders(const std::string& appFolder) {
 
 // Extracts on a worker while this thread keeps the window responsive; true when both archives were
 // extracted completely.
-bool ExtractOnWorker(const InstallContext& c, InstallHost& host) {
+bool ExtractOnWorker(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
     auto record = std::make_shared<TInstallRecord>();
     record->SQLPath = c.SQLPath;
     record->tmp = c.TempDir;
     record->appFolder = AppFolder(c.InstallRoot);
     record->extsql = Automatic(c.Mode);
-    record->host = &host;
+    record->host = host;
     platform::RunWorkerAndWait<TInstallRecord>(record, InstallWorkerBody);
     return record->b.load(std::memory_order_acquire);
 }
 
-void ProvisionDatabases(const InstallContext& c, InstallHost& host, const std::string& dataSource) {
+void ProvisionDatabases(const InstallContext& c, const std::shared_ptr<InstallHost>& host,
+                        const std::string& dataSource) {
     if (Automatic(c.Mode))
-        sqlprov::RunEngineSetup(host, c.InstallRoot, c.TempDir);
+        sqlprov::RunEngineSetup(*host, c.InstallRoot, c.TempDir);
     // Whether the attachments went through shows in the final check.
     (void)sqlprov::AttachDB(host, c.InstallRoot, dataSource);
     sqlprov::RemoveEngineConfiguration(c.TempDir);
@@ -98,8 +101,21 @@ InstallOutcome Finish(const std::string& appFolder, const std::string& dataSourc
     return installed ? InstallOutcome::Succeeded : InstallOutcome::Failed;
 }
 
-InstallOutcome RunSteps(const InstallContext& c, InstallHost& host) {
+// The run ends before anything was changed: the failure text on the finish page.
+InstallOutcome GiveUp(InstallHost& host) {
+    host.SetFinishTexts(kInstallationFailed, "");
+    host.ShowFinishPage();
+    return InstallOutcome::Failed;
+}
+
+InstallOutcome RunSteps(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
     const std::string appFolder = AppFolder(c.InstallRoot);
+    // Before anything of an earlier installation is touched: its running programs could not be replaced.
+    if (!CloseRunningPrograms(appFolder, *host))
+        return GiveUp(*host);
+    // What a run killed half-way left: its set-aside files go back, its partly written files go.
+    InstallationSetAside::SettleKilledRuns(appFolder);
+    (void)platform::RemoveStaleTempFiles(appFolder, /*recursive=*/true);
     CreateFolders(appFolder);
     InstallationSetAside replaced(appFolder, AlwaysReplacedFiles());
     const bool extracted = ExtractOnWorker(c, host);
@@ -111,7 +127,7 @@ InstallOutcome RunSteps(const InstallContext& c, InstallHost& host) {
     RegisterControls(appFolder);
     sqlprov::WriteTraceFlag();
     Guarded([&] { RemoveEnginePackages(appFolder); });
-    return Finish(appFolder, dataSource, extracted, host);
+    return Finish(appFolder, dataSource, extracted, *host);
 }
 
 }  // namespace
@@ -120,13 +136,13 @@ std::string AppFolder(std::string_view installRoot) {
     return std::string(installRoot) + "\\KeploSystem";
 }
 
-InstallOutcome RunInstallation(const InstallContext& context, InstallHost& host) {
+InstallOutcome RunInstallation(const InstallContext& context, const std::shared_ptr<InstallHost>& host) {
     try {
         return RunSteps(context, host);
     } catch (const std::exception& e) {
-        host.ReportError(e.what());
+        host->ReportError(e.what());
     } catch (...) {
-        host.ReportError("Unknown error");
+        host->ReportError("Unknown error");
     }
     return InstallOutcome::Stopped;
 }

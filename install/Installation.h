@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,9 @@ std::string AppFolder(std::string_view installRoot);
 /// host.ShowFinishPage(), after host.SetFinishTexts() when the final check failed or this run's files were
 /// not extracted (an earlier installation's databases pass the check on their own). The errors nothing
 /// guards (the engine configuration file or the settings file cannot be written, the shortcut object
-/// cannot be made) stop it where they happen: host.ReportError() and no later step.
-InstallOutcome RunInstallation(const InstallContext& context, InstallHost& host);
+/// cannot be made) stop it where they happen: host.ReportError() and no later step. The host is shared
+/// with the installation's workers: should the window's message loop throw while one runs, the worker
+/// goes on alone and still reaches the host after this call has returned.
+InstallOutcome RunInstallation(const InstallContext& context, const std::shared_ptr<InstallHost>& host);
 
 }  // namespace keplo::install

@@ -1,5 +1,6 @@
 #include "wizard/MainForm.h"
 
+#include <memory>
 #include <utility>
 
 #include "download/PackageLocation.h"
@@ -331,8 +332,7 @@ void TMainFrm::ExtractZip(const std::string& SQLPath) {
     context.Mode = InstallMode();
     context.ServerText = ServerText();
     context.InstanceName = InstanceName;
-    WizardInstallHost host(*this);
-    (void)install::RunInstallation(context, host);
+    (void)install::RunInstallation(context, std::make_shared<WizardInstallHost>(*this));
 }
 
 }  // namespace keplo::wizard

@@ -3,6 +3,7 @@
 #include "platform/MessagePump.h"
 #include "wizard/MainForm.h"
 #include "wizard/Notifications.h"
+#include "wizard/Texts.h"
 
 namespace keplo::wizard {
 namespace {
@@ -26,6 +27,21 @@ void WizardInstallHost::ShowFinishPage() {
         form_.Tick();
     }
     form_.ChangeTabActionFinish.Execute();
+}
+
+install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std::string>& names) {
+    BoxRequest r;
+    r.title = std::string(texts::kWarningTitle);
+    r.text = std::string(texts::kProgramsRunning);
+    for (const std::string& name : names)
+        r.text += "\r" + name;
+    r.text += "\r\r" + std::string(texts::kClosePrograms);
+    r.icon = BoxIcon::Warning;
+    r.buttons = {BoxButton::Retry, BoxButton::Cancel};
+    r.defaultButton = BoxButton::Retry;
+    r.direction = Direction::RightToLeft;
+    return form_.View().ShowBox(r) == BoxButton::Retry ? install::ProgramsAnswer::Retry
+                                                       : install::ProgramsAnswer::Cancel;
 }
 
 void WizardInstallHost::ReportError(std::string_view message) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,6 +40,10 @@ class EventLog {
         std::lock_guard lock(mutex_);
         return events_;
     }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+    }
 
   private:
     mutable std::mutex mutex_;
@@ -56,6 +62,19 @@ class RecordingInstallHost : public InstallHost {
     }
     void ShowFinishPage() override { log_.Add("finish page"); }
     void ReportError(std::string_view message) override { log_.Add("error " + std::string(message)); }
+    ProgramsAnswer ProgramsRunning(const std::vector<std::string>& names) override {
+        std::string joined;
+        for (const std::string& n : names)
+            joined += (joined.empty() ? "" : ",") + n;
+        log_.Add("programs running " + joined);
+        if (programsAnswers.empty())
+            return InstallHost::ProgramsRunning(names);  // what a run that cannot ask answers
+        const ProgramsAnswer a = programsAnswers.front();
+        programsAnswers.pop_front();
+        return a;
+    }
+
+    std::deque<ProgramsAnswer> programsAnswers;
 
     std::thread::id uiThread = std::this_thread::get_id();
     bool statusOffUiThread = false;
@@ -183,7 +202,7 @@ class InstallationFixture : public ::testing::Test {
     ClockedUiDispatcher ui{fake};
     platform::ScopedUiDispatcher uiScope{ui};
     EventLog log;
-    RecordingInstallHost host{log};
+    std::shared_ptr<RecordingInstallHost> host = std::make_shared<RecordingInstallHost>(log);
 };
 
 }  // namespace keplo::install::test
