@@ -235,7 +235,7 @@ TEST_F(ReplacedFilesTest, SurviveAnExtractionThatDidNotWriteThem) {
     const Bytes garbage = archive::test::ToBytes("this is not an archive, just text long enough to be looked at");
     // A setup copy broken off near its end: every entry's data is there, the directory is not. Read through
     // the recovery scan it would install whatever the local headers claim.
-    Bytes cut = Payload();
+    Bytes cut = Payload({}, /*withEngine=*/false);
     cut.resize(cut.size() - 40);
     for (const auto& [name, pack, constr] :
          {std::tuple{"the pack is no archive", garbage, std::string("earlier ConStr.ini")},
