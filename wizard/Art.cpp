@@ -45,8 +45,9 @@ Point Add(Point p, double dx, double dy) {
     return {p.x + dx, p.y + dy};
 }
 
-// The emblem shared by the logo and the box: a blue disc with rising ledger bars and a trend arrow.
-void AddEmblem(std::vector<Shape>& out, const Rect& r) {
+// The emblem shared by the logo, the box and the icon: a blue disc with rising ledger bars and a trend
+// arrow, and the product's name under the bars unless left out.
+void AddEmblem(std::vector<Shape>& out, const Rect& r, bool named = true) {
     const double inset = r.w * 0.02;
     Shape disc =
         Filled(Shape::Kind::Ellipse, {r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset},
@@ -72,7 +73,8 @@ void AddEmblem(std::vector<Shape>& out, const Rect& r) {
     out.push_back(Polygon(
         {Add(tip, unit * 0.6, -unit * 0.6), Add(tip, -unit * 2.2, -unit * 0.2), Add(tip, unit * 0.2, unit * 2.2)},
         Brush::Solid(kGold)));
-    out.push_back(Label({r.x, base.y + unit * 0.6, r.w, unit * 4.4}, kProductName, unit * 3.0, 0xFFFFFFFF));
+    if (named)
+        out.push_back(Label({r.x, base.y + unit * 0.6, r.w, unit * 4.4}, kProductName, unit * 3.0, 0xFFFFFFFF));
 }
 
 void AddBoxFront(std::vector<Shape>& out, const Rect& face) {
@@ -106,6 +108,12 @@ Drawing Box() {
 Drawing Logo() {
     Drawing d{{400, 400}, {}};
     AddEmblem(d.shapes, {10, 10, 380, 380});
+    return d;
+}
+
+Drawing Icon() {
+    Drawing d{{256, 256}, {}};
+    AddEmblem(d.shapes, {0, 0, 256, 256}, false);
     return d;
 }
 
@@ -165,6 +173,10 @@ void AddBalls(Drawing& d, double side, int head, Argb ink) {
 }
 
 }  // namespace
+
+Drawing IconDrawing() {
+    return Icon();
+}
 
 Drawing PictureDrawing(Picture picture) {
     switch (picture) {

@@ -54,6 +54,10 @@ struct Drawing {
 /// (48 x 48).
 Drawing PictureDrawing(Picture picture);
 
+/// The program's icon (256 x 256): the logo's emblem without the product's name, which no icon size
+/// could show.
+Drawing IconDrawing();
+
 /// One frame of a busy spinner on a square of `side`: `head` is the step the bright mark has reached.
 Drawing SpinnerDrawing(SpinnerStyle style, double side, int head, Argb ink);
 /// Steps per turn and milliseconds per step of a spinner style.

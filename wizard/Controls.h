@@ -103,6 +103,11 @@ enum class Kind : uint8_t {
     Spinner,
 };
 
+/// The kinds a front-end makes with its toolkit's own text controls rather than drawing them.
+inline constexpr bool IsToolkitTextControl(Kind kind) {
+    return kind == Kind::Edit || kind == Kind::Combo || kind == Kind::Memo;
+}
+
 enum class Picture : uint8_t { None, Box, Logo, Close };
 enum class SpinnerStyle : uint8_t { None, Segments, Balls };
 enum class Weight : uint8_t { Normal, DemiBold, Bold };
@@ -143,6 +148,8 @@ struct ControlSpec {
     Picture picture = Picture::None;
     SpinnerStyle spinner = SpinnerStyle::None;
     std::string_view prompt;  ///< what an empty edit field shows
+    bool readOnly = false;    ///< a text field the user cannot type into (the program sets its text)
+    double itemHeight = 0;    ///< height of one entry of a drop-down list; 0: the toolkit's own
 };
 
 }  // namespace keplo::wizard

@@ -52,7 +52,7 @@ void DownloadPage::SetProgressText(const std::string& text) {
 }
 
 void DownloadPage::ShowMessage(const std::string& text) {
-    wizard::ShowMessage(form_.View(), text);
+    wizard::ShowMessage(form_.Boxes(), text);
 }
 
 void DownloadPage::DownloadComplete() {

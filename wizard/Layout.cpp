@@ -146,7 +146,16 @@ constexpr ControlSpec CloseImage() {
 constexpr ControlSpec PathField() {
     ControlSpec s = Field(C::PathEdt, "PathEdt", Kind::Edit, P::Sql, {128, 48, 481, 33});
     s.prompt = texts::kPathPrompt;
-    s.align = HAlign::Center;  // empty at first: the prompt is centred
+    s.align = HAlign::Center;              // empty at first: the prompt is centred
+    s.readOnly = true;                     // the choose-folder button sets it
+    s.direction = Direction::LeftToRight;  // paths and their separators read left to right
+    return s;
+}
+
+constexpr ControlSpec ServerList() {
+    ControlSpec s = Field(C::ComboBox1, "ComboBox1", Kind::Combo, P::Sql, {120, 8, 481, 33}, C::RectangleSql);
+    s.itemHeight = 19;
+    s.direction = Direction::LeftToRight;  // server names are Latin: left to right
     return s;
 }
 
@@ -227,7 +236,7 @@ constexpr std::array kTable{
     Caption(C::Label12, "Label12", P::Sql, C::Rectangle8, {26, 0, 52, 33}, texts::kLoadServers, Direction::RightToLeft,
             kSmallCaption),
     LoadSpinner(),
-    Field(C::ComboBox1, "ComboBox1", Kind::Combo, P::Sql, {120, 8, 481, 33}, C::RectangleSql),
+    ServerList(),
     Paragraph(C::LabelAuto, "LabelAuto", P::Sql, kDescription, texts::kAutoDescription, false),
     Paragraph(C::LabelHandle, "LabelHandle", P::Sql, kDescription, texts::kManualDescription, false),
     Paragraph(C::LabelExpress, "LabelExpress", P::Sql, kDescription, texts::kExpressDescription, true),

@@ -39,7 +39,7 @@ void ChangeTabAction::Execute() const {
     form_->SlideTo(page_);
 }
 
-TMainFrm::TMainFrm(WizardView& view, Clock clock)
+TMainFrm::TMainFrm(WizardView& view, Dialogs& dialogs, Clock clock)
     : ChangeTabActionMain(*this, PageId::Main),
       ChangeTabActionLicense(*this, PageId::License),
       ChangeTabActionSql(*this, PageId::Sql),
@@ -49,6 +49,7 @@ TMainFrm::TMainFrm(WizardView& view, Clock clock)
       TabItemSql(*this),
       TabItemDownload(*this),
       view_(view),
+      dialogs_(dialogs),
       clock_(std::move(clock)),
       state_(view),
       slide_(layout::kPageArea.w) {
@@ -74,7 +75,7 @@ void TMainFrm::FormCreate() {
     StartDir = os.GetCurrentDir();
     TempDir = os.GetTempDirectory();
     if (!os.IsUserAnAdmin()) {
-        ShowMessage(view_, texts::kRunAsAdministrator);
+        ShowMessage(dialogs_, texts::kRunAsAdministrator);
         RequestEnd();
         return;
     }
@@ -82,7 +83,7 @@ void TMainFrm::FormCreate() {
     ExeName = FileNamePart(exePath);
     install::StagePayload(exePath, TempDir);
     if (!platform::FileExists(install::PackFilePath(TempDir))) {
-        ShowMessage(view_, texts::kPackMissing);
+        ShowMessage(dialogs_, texts::kPackMissing);
         os.TerminateProcess(0);
     }
     InstanceName = "Keplo2012";

@@ -25,7 +25,7 @@ namespace keplo::wizard {
 /// (WizardView). Runs on the UI thread.
 class TMainFrm {
   public:
-    explicit TMainFrm(WizardView& view, Clock clock = SteadyMilliseconds);
+    TMainFrm(WizardView& view, Dialogs& dialogs, Clock clock = SteadyMilliseconds);
     ~TMainFrm();
     TMainFrm(const TMainFrm&) = delete;
     TMainFrm& operator=(const TMainFrm&) = delete;
@@ -109,6 +109,8 @@ class TMainFrm {
     const std::string& ServerText() const { return state_[ControlId::ComboBox1].text; }
 
     WizardView& View() { return view_; }
+    /// The boxes and the folder chooser of the window.
+    Dialogs& Boxes() { return dialogs_; }
     WindowState& Controls() { return state_; }
     /// Switches a spinner on or off.
     void SetSpinner(ControlId id, bool active) { state_.SetActive(id, active, Now()); }
@@ -135,6 +137,7 @@ class TMainFrm {
     void TickSpinners(uint64_t now);
 
     WizardView& view_;
+    Dialogs& dialogs_;
     Clock clock_;
     WindowState state_;
     PageSlide slide_;

@@ -73,11 +73,11 @@ void OptionsPage::Label20Click() {
 }
 
 void OptionsPage::Label11Click() {
-    const FolderChoice choice = PickFolder(form_.View(), texts::kChooseFolderPrompt, form_.State()[C::PathEdt].text);
+    const FolderChoice choice = PickFolder(form_.Boxes(), texts::kChooseFolderPrompt, form_.State()[C::PathEdt].text);
     if (!choice.chosen)
         return;
     if (HasPersianLetters(choice.folder)) {
-        ShowMessage(form_.View(), texts::kEnglishFoldersOnly);
+        ShowMessage(form_.Boxes(), texts::kEnglishFoldersOnly);
         return;
     }
     SetPath(choice.folder);

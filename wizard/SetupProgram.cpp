@@ -14,7 +14,7 @@ int RunSetupProgram(SetupFrontEnd& frontEnd) {
         return 0;
     }
     TMainFrm& form = frontEnd.CreateMainWindow();
-    ArchivePrompter prompter(form.View());
+    ArchivePrompter prompter(form.Boxes());
     ScopedArchivePrompter installed(prompter);
     form.FormCreate();
     if (!form.EndRequested())

@@ -78,7 +78,7 @@ bool StartChecks::ModeAllows(TInstallMode mode) {
         if (!EnoughSpace(kAutoRequiredMegabytes, texts::kNeed4Gigabytes))
             return false;
         TModalResult answer = mrNone;
-        MessageDialog(form_.View(), texts::kDownloadQuestion, TMsgDlgType::mtInformation,
+        MessageDialog(form_.Boxes(), texts::kDownloadQuestion, TMsgDlgType::mtInformation,
                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes, 0,
                       [&answer](TModalResult r) { answer = r; });
         return answer == mrYes;

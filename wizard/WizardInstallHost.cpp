@@ -46,7 +46,7 @@ install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std
 
 void WizardInstallHost::ReportError(std::string_view message) {
     // What the window does with any error nothing caught: a box with its text.
-    MessageDialog(form_.View(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);
+    MessageDialog(form_.Boxes(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);
 }
 
 }  // namespace keplo::wizard

@@ -53,9 +53,11 @@ class Dialogs {
 };
 
 /// What the wizard asks of the window that shows it. The front-end draws from the tables and the state
-/// the wizard holds; these calls tell it what changed and ask for what only a window can do.
-class WizardView : public Dialogs {
+/// the wizard holds; these calls tell it what changed and ask for what only a window can do. The boxes
+/// are the front-end's Dialogs, given to the wizard beside its view.
+class WizardView {
   public:
+    virtual ~WizardView() = default;
     /// Something of the control's state changed (text, visibility, colour, place, list, value ...).
     virtual void ControlChanged(ControlId id) = 0;
     /// The visible page changed or a slide moved the pages.

@@ -15,10 +15,6 @@ namespace {
 using wizard::ControlId;
 using wizard::Kind;
 
-bool IsNative(Kind kind) {
-    return kind == Kind::Edit || kind == Kind::Combo || kind == Kind::Memo;
-}
-
 QRectF Box(const wizard::Rect& r) {
     return {r.x, r.y, r.w, r.h};
 }
@@ -55,7 +51,7 @@ void PageCanvas::RepaintControl(ControlId id) {
 void PageCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     for (const wizard::ControlSpec& spec : wizard::layout::Controls())
-        if (spec.page == page_ && !IsNative(spec.kind) && form_.State().IsShown(spec.id))
+        if (spec.page == page_ && !wizard::IsToolkitTextControl(spec.kind) && form_.State().IsShown(spec.id))
             PaintControl(p, form_, spec.id, Box(form_.State().PlaceOnPage(spec.id)));
 }
 

@@ -29,8 +29,7 @@ using wizard::PageId;
 namespace layout = wizard::layout;
 
 constexpr int kTickMs = 15;
-constexpr int kServerListRowHeight = 19;  // the server list shows rows of a fixed height
-constexpr qreal kMemoLinePerEm = 1.5;     // running text a little looser than the labels' 1.33 em
+constexpr qreal kMemoLinePerEm = 1.5;  // running text a little looser than the labels' 1.33 em
 constexpr qreal kMemoParagraphGap = 8;
 
 class FixedRowDelegate : public QStyledItemDelegate {
@@ -49,6 +48,10 @@ QRect PixelBox(const wizard::Rect& r) {
     return {p.x, p.y, p.w, p.h};
 }
 
+Qt::LayoutDirection DirectionOf(ControlId id) {
+    return layout::Spec(id).direction == wizard::Direction::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 Qt::Alignment EditAlignment(wizard::HAlign a) {
     return a == wizard::HAlign::Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
 }
@@ -62,7 +65,7 @@ QtMainWindow::QtMainWindow(ApplicationEnd& end, wizard::Dialogs& dialogs, wizard
     setFixedSize(qRound(layout::kClientSize.w), qRound(layout::kClientSize.h));
     setMouseTracking(true);
     // The wizard tells the window what changed from its first step on; the controls it names follow.
-    form_ = std::make_unique<wizard::TMainFrm>(*this, std::move(clock));
+    form_ = std::make_unique<wizard::TMainFrm>(*this, dialogs_, std::move(clock));
     BuildCanvases();
     BuildNativeControls();
     toast_ = new ToastLayer(*form_, this);
@@ -100,15 +103,18 @@ void QtMainWindow::BuildNativeControls() {
     pathEdt_ = new QLineEdit(Canvas(PageId::Sql));
     pathEdt_->setObjectName(QStringLiteral("PathEdt"));
     pathEdt_->setFont(font(ControlId::PathEdt));
-    pathEdt_->setReadOnly(true);
+    pathEdt_->setLayoutDirection(DirectionOf(ControlId::PathEdt));
+    pathEdt_->setReadOnly(layout::Spec(ControlId::PathEdt).readOnly);
     pathEdt_->setPlaceholderText(paint::FromUtf8(layout::Spec(ControlId::PathEdt).prompt));
 
     comboBox1_ = new QComboBox(Canvas(PageId::Sql));
     comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
     comboBox1_->setFont(font(ControlId::ComboBox1));
+    comboBox1_->setLayoutDirection(DirectionOf(ControlId::ComboBox1));
     comboBox1_->setEditable(true);
     comboBox1_->setInsertPolicy(QComboBox::NoInsert);
-    comboBox1_->setItemDelegate(new FixedRowDelegate(kServerListRowHeight, comboBox1_));
+    if (const double rows = layout::Spec(ControlId::ComboBox1).itemHeight; rows > 0)
+        comboBox1_->setItemDelegate(new FixedRowDelegate(qRound(rows), comboBox1_));
     connect(comboBox1_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!syncing_)
             form_->TextEdited(ControlId::ComboBox1, text.toStdString());
@@ -116,7 +122,7 @@ void QtMainWindow::BuildNativeControls() {
 
     memo2_ = new QTextEdit(Canvas(PageId::License));
     memo2_->setObjectName(QStringLiteral("Memo2"));
-    memo2_->setReadOnly(true);
+    memo2_->setReadOnly(true);  // a memo only shows its text
     memo2_->setFont(font(ControlId::Memo2));
     memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -181,8 +187,11 @@ void QtMainWindow::SyncMemo() {
         return;
     memo2_->setPlainText(paint::FromUtf8(text));
     QTextBlockFormat paragraph;
-    paragraph.setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
-    paragraph.setLayoutDirection(Qt::RightToLeft);
+    const wizard::HAlign align = layout::Spec(ControlId::Memo2).align;
+    paragraph.setAlignment(align == wizard::HAlign::Right  ? Qt::AlignAbsolute | Qt::AlignRight
+                           : align == wizard::HAlign::Left ? Qt::AlignAbsolute | Qt::AlignLeft
+                                                           : Qt::AlignHCenter);
+    paragraph.setLayoutDirection(DirectionOf(ControlId::Memo2));
     paragraph.setBottomMargin(kMemoParagraphGap);
     // A fixed pitch instead of the very tall line box of the Arabic-script font.
     paragraph.setLineHeight(kMemoLinePerEm * memo2_->font().pixelSize(), QTextBlockFormat::FixedHeight);
@@ -263,18 +272,6 @@ void QtMainWindow::CloseWindow() {
 
 void QtMainWindow::EndRequested() {
     end_.Request();
-}
-
-wizard::BoxButton QtMainWindow::ShowBox(const wizard::BoxRequest& request) {
-    return dialogs_.ShowBox(request);
-}
-
-std::optional<std::string> QtMainWindow::AskText(const wizard::TextRequest& request) {
-    return dialogs_.AskText(request);
-}
-
-std::optional<std::string> QtMainWindow::ChooseFolder(std::string_view prompt, std::string_view startFolder) {
-    return dialogs_.ChooseFolder(prompt, startFolder);
 }
 
 // --- input ------------------------------------------------------------------------------------------

@@ -51,9 +51,6 @@ class QtMainWindow final : public QWidget, public wizard::WizardView {
     void StartWindowDrag() override;
     void CloseWindow() override;
     void EndRequested() override;
-    wizard::BoxButton ShowBox(const wizard::BoxRequest& request) override;
-    std::optional<std::string> AskText(const wizard::TextRequest& request) override;
-    std::optional<std::string> ChooseFolder(std::string_view prompt, std::string_view startFolder) override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -35,7 +35,7 @@ class DownloadPageTest : public WizardFixture {
     DownloadPageTest() {
         os.tickStep = 25;  // the pause before the download runs on the simulated clock
         std::filesystem::create_directories(root);
-        os.disks[root.string()] = {5000 * kMB, 10000 * kMB};
+        SetDisk(os, root.string(), 5000 * kMB, 10000 * kMB);
         ReadyWindow();
         frm->SetActivePage(PageId::Sql);
         frm->OnExtractZip = [this](const std::string& path) {

@@ -14,7 +14,7 @@ namespace keplo::test {
 
 /// A window for the wizard without a toolkit: records what it is told and asked, and answers the boxes and
 /// the folder chooser from a script. Nothing is drawn and nothing waits for a user.
-class FakeView : public wizard::WizardView {
+class FakeView : public wizard::WizardView, public wizard::Dialogs {
   public:
     struct FolderRequest {
         std::string prompt;

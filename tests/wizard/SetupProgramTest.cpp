@@ -17,7 +17,7 @@ class FakeFrontEnd : public wizard::SetupFrontEnd {
 
     wizard::Dialogs& BoxesWithoutWindow() override { return view_; }
     wizard::TMainFrm& CreateMainWindow() override {
-        window = std::make_unique<wizard::TMainFrm>(view_);
+        window = std::make_unique<wizard::TMainFrm>(view_, view_);
         return *window;
     }
     void ShowMainWindow() override { shown = true; }

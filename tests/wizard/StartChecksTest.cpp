@@ -50,7 +50,7 @@ class StartChecksTest : public WizardFixture {
     void ToOptionsPage() { frm->SetActivePage(PageId::Sql); }
     /// Chooses `folder` as the root through the folder chooser, on a drive with `freeBytes` free.
     void Choose(const std::string& folder, int64_t freeBytes) {
-        os.disks[folder] = {freeBytes, 100000 * kMB};
+        SetDisk(os, folder, freeBytes, 100000 * kMB);
         view.folderAnswer = folder;
         ClickOn(C::Label11);
         ASSERT_EQ(State(C::PathEdt).text, folder);
@@ -219,7 +219,7 @@ TEST_F(StartChecksTest, RegionalFormatsInEveryMode) {
         FakePlatform fresh;  // an empty hive for each mode
         fresh.tempDir = os.tempDir;
         fresh.currentDir = os.currentDir;
-        fresh.disks[root.string()] = {5000 * kMB, 10000 * kMB};
+        SetDisk(fresh, root.string(), 5000 * kMB, 10000 * kMB);
         platform::ScopedPlatform scoped(fresh);
         frm->FreeSize = 5000 * kMB;
         frm->TabItemSql.SetPath(root.string());

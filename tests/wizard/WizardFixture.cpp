@@ -17,7 +17,7 @@ WizardFixture::~WizardFixture() {
 }
 
 wizard::TMainFrm& WizardFixture::MakeWindow() {
-    frm = std::make_unique<wizard::TMainFrm>(view, [this] { return now; });
+    frm = std::make_unique<wizard::TMainFrm>(view, view, [this] { return now; });
     return *frm;
 }
 
@@ -43,6 +43,12 @@ std::string WizardFixture::WriteSetup(const std::string& name, std::size_t paylo
 
 std::filesystem::path WizardFixture::PackPath() const {
     return platform::NativePath(install::PackFilePath(os.tempDir));
+}
+
+void WizardFixture::SetDisk(FakePlatform& platform, const std::string& path, int64_t freeBytes, int64_t totalBytes) {
+    platform.disks[path] = {freeBytes, totalBytes};
+    if (path.size() >= 2 && path[1] == ':')
+        platform.disks[path.substr(0, 1) + ":\\"] = {freeBytes, totalBytes};
 }
 
 void WizardFixture::Advance(uint64_t ms) {

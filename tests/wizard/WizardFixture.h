@@ -33,6 +33,10 @@ class WizardFixture : public ::testing::Test {
     /// The pack file the creation step stages into the fake temporary folder (host form).
     std::filesystem::path PackPath() const;
 
+    /// Gives the drive holding `path` these figures. The options page asks for a drive letter's root ("C:\" on
+    /// Windows, where the test's folders are), for the path itself on POSIX: both are answered.
+    static void SetDisk(FakePlatform& platform, const std::string& path, int64_t freeBytes, int64_t totalBytes);
+
     /// Moves the clock on and lets the window see the time pass.
     void Advance(uint64_t ms);
     /// Lets a running slide end.
