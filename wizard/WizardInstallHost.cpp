@@ -40,8 +40,8 @@ install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std
     r.buttons = {BoxButton::Retry, BoxButton::Cancel};
     r.defaultButton = BoxButton::Retry;
     r.direction = Direction::RightToLeft;
-    return form_.View().ShowBox(r) == BoxButton::Retry ? install::ProgramsAnswer::Retry
-                                                       : install::ProgramsAnswer::Cancel;
+    return form_.Boxes().ShowBox(r) == BoxButton::Retry ? install::ProgramsAnswer::Retry
+                                                        : install::ProgramsAnswer::Cancel;
 }
 
 void WizardInstallHost::ReportError(std::string_view message) {
