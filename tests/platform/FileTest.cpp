@@ -12,6 +12,9 @@
 #include "platform/TempFiles.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/platform_fake/FakePlatform.h"
+#ifdef _WIN32
+#include "platform/win/WinHandles.h"
+#endif
 
 namespace keplo::platform {
 namespace {
@@ -115,6 +118,41 @@ TEST(FileSystem, FoldersFilesAndListing) {
     EXPECT_TRUE(DeleteFile(moved));
     EXPECT_FALSE(DeleteFile(moved));
 }
+
+#ifdef _WIN32
+TEST(FileSystem, WindowsFileCallsTakeExtendedLengthPaths) {
+    // Extended-length paths lift the 260-character limit; they are made absolute and normalised first, as
+    // the system would have done with the path as given.
+    const struct {
+        const char* path;
+        const wchar_t* handed;
+    } cases[] = {
+        {"C:\\KeploSystem\\Data\\Keplo.mdf", L"\\\\?\\C:\\KeploSystem\\Data\\Keplo.mdf"},
+        {"C:\\\\KeploSystem\\.\\Data\\..\\Keplo.exe", L"\\\\?\\C:\\KeploSystem\\Keplo.exe"},
+        {"C:/KeploSystem/Keplo.exe", L"\\\\?\\C:\\KeploSystem\\Keplo.exe"},
+        {"C:\\KeploSystem\\Keplo.exe.", L"\\\\?\\C:\\KeploSystem\\Keplo.exe"},
+        {"\\\\server\\share\\Keplo.exe", L"\\\\?\\UNC\\server\\share\\Keplo.exe"},
+        {"\\\\?\\C:\\as given", L"\\\\?\\C:\\as given"},
+        {"\\\\.\\pipe\\keplo", L"\\\\.\\pipe\\keplo"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win::FilePath(c.path), c.handed) << c.path;
+
+    // A tree deeper than the limit: folders, a file written, renamed over another, listed and removed.
+    test::TempDir dir;
+    std::string deep = PathIn(dir, "");
+    while (deep.size() < 300)
+        deep += "\\" + std::string(40, 'd');
+    ASSERT_TRUE(ForceDirectories(deep));
+    const std::string file = deep + "\\Keplo.mdf";
+    const std::string temp = TempNameBeside(file);
+    File::Open(temp, FileMode::CreateTruncate).WriteAll("db", 2);
+    ASSERT_TRUE(RenameFile(temp, file));
+    EXPECT_EQ(FileSize(file), 2);
+    EXPECT_EQ(ListDirectory(deep).size(), 1u);
+    EXPECT_TRUE(DeleteFile(file));
+}
+#endif
 
 TEST(TempFiles, NamesWrittenBesideATargetAreRecognised) {
     const struct {
