@@ -99,14 +99,22 @@ bool AnyProcessNamed(std::string_view name) {
 
 namespace {
 
+// A folder named through short (8.3) names still matches the long names the process list reports.
+std::wstring LongName(const std::wstring& path) {
+    const DWORD n = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+    std::wstring full(n > 0 ? n : 1, L'\0');
+    const DWORD written = n > 0 ? ::GetLongPathNameW(path.c_str(), full.data(), n) : 0;
+    full.resize(written > 0 && written < n ? written : 0);
+    return full.empty() ? path : full;
+}
+
 std::wstring FullPathWithSeparator(std::string_view folder) {
     const std::wstring wide = Wide(folder);
     const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     std::wstring full(n > 0 ? n : 1, L'\0');
     const DWORD written = n > 0 ? ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr) : 0;
     full.resize(written > 0 && written < n ? written : 0);
-    if (full.empty())
-        full = wide;
+    full = LongName(full.empty() ? wide : full);
     if (full.back() != L'\\')
         full += L'\\';
     return full;

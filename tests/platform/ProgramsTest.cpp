@@ -114,10 +114,10 @@ TEST_F(ProgramsTest, ProcessExistsFoldsOnlyAsciiLetters) {
 }
 
 TEST_F(ProgramsTest, ProgramsRunningFromAFolderAreFoundByTheirFullPath) {
-    for (const char* folder : {"app", "app\\Tools", "apples"})
+    for (const char* folder : {"Keplo Folder", "Keplo Folder\\Tools", "Keplo Folders"})
         ASSERT_TRUE(CreateDir(PathIn(dir, folder)));
-    const std::string inside = test::CopyProbe(PathIn(dir, "app\\Tools\\kpr" + pid + ".exe"));
-    const std::string beside = test::CopyProbe(PathIn(dir, "apples\\kps" + pid + ".exe"));
+    const std::string inside = test::CopyProbe(PathIn(dir, "Keplo Folder\\Tools\\kpr" + pid + ".exe"));
+    const std::string beside = test::CopyProbe(PathIn(dir, "Keplo Folders\\kps" + pid + ".exe"));
     waiting = {"kpr" + pid + ".exe", "kps" + pid + ".exe"};
     ASSERT_TRUE(test::StartProbe({"wait-file", stop}, inside));
     ASSERT_TRUE(test::StartProbe({"wait-file", stop}, beside));
@@ -130,15 +130,23 @@ TEST_F(ProgramsTest, ProgramsRunningFromAFolderAreFoundByTheirFullPath) {
         return names;
     };
     // A folder whose name only starts like the application folder's is another folder.
-    EXPECT_EQ(fileNames(PathIn(dir, "app")), std::vector<std::string>{waiting[0]});
-    EXPECT_EQ(fileNames(PathIn(dir, "apples")), std::vector<std::string>{waiting[1]});
+    const std::string folder = PathIn(dir, "Keplo Folder");
+    EXPECT_EQ(fileNames(folder), std::vector<std::string>{waiting[0]});
+    EXPECT_EQ(fileNames(PathIn(dir, "Keplo Folders")), std::vector<std::string>{waiting[1]});
 #ifdef _WIN32
-    // Paths built by concatenation may double a separator; Windows compares names without regard to case.
-    EXPECT_EQ(fileNames(dir.str() + "\\\\APP"), std::vector<std::string>{waiting[0]});
+    // Paths built by concatenation may double a separator, a folder may be named by its short name, and
+    // Windows compares names without regard to case.
+    EXPECT_EQ(fileNames(dir.str() + "\\\\KEPLO FOLDER"), std::vector<std::string>{waiting[0]});
+    wchar_t shortName[MAX_PATH] = {};
+    const std::wstring wide = NativePath(folder).wstring();
+    if (::GetShortPathNameW(wide.c_str(), shortName, MAX_PATH) > 0 && wide != shortName) {
+        EXPECT_EQ(fileNames(FromNativePath(shortName)), std::vector<std::string>{waiting[0]})
+            << FromNativePath(shortName);
+    }
 #endif
 
     test::WriteText(stop, "stop");
-    EXPECT_TRUE(Eventually([&] { return fileNames(PathIn(dir, "app")).empty(); }));
+    EXPECT_TRUE(Eventually([&] { return fileNames(folder).empty(); }));
 }
 
 TEST_F(ProgramsTest, AProcessIdRunsUntilItsProcessEnds) {
