@@ -32,17 +32,20 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$build/fuzz-findings/$target"
 cp "$root/$corpus"/* "$work/corpus/"
 
-# One input that runs longer than 10 s or takes more than 2 GB is a finding of its own.
+# One input that runs longer than 10 s or takes more than 2 GB is a finding of its own. The log is kept
+# whatever happens next.
 nice -n 19 "$build/$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || true
-grep -E '^#[0-9]+ +INITED' "$work/log" | head -n 1
-grep -E '^#[0-9]+ +(DONE|pulse|NEW|REDUCE)' "$work/log" | tail -n 1
-grep -E '^stat::|^==[0-9]+==ERROR|^SUMMARY' "$work/log" || true
 cp "$work/log" "$build/fuzz-findings/$target/last-run.log"
+# libFuzzer separates the run number from the event with a tab.
+grep -E '^#[0-9]+[[:space:]]+INITED' "$work/log" | head -n 1 || true
+grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$work/log" | tail -n 1 || true
+grep -E '^stat::|^==[0-9]+==ERROR|^SUMMARY' "$work/log" || true
 for finding in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
   [ -e "$finding" ] && cp "$finding" "$build/fuzz-findings/$target/" && echo "finding: $(basename "$finding")"
 done
 
 # Only inputs that add coverage to what the committed corpus already reaches join it.
 nice -n 19 "$build/$program" -merge=1 "$root/$corpus" "$work/corpus" >"$work/merge.log" 2>&1
+cp "$work/merge.log" "$build/fuzz-findings/$target/last-merge.log"
 grep -E 'MERGE-OUTER: [0-9]+ new files' "$work/merge.log" || tail -n 3 "$work/merge.log"
