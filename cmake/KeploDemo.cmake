@@ -16,7 +16,8 @@ set(_engine_args "")
 set(_engine_deps "")
 if(TARGET keplo_demo_engine_packages)
   set(_engine_args ${_demo}/engine)
-  set(_engine_deps keplo_demo_engine_packages)
+  # The packages themselves, not only their target: a target alone would not remake the payload when they change.
+  set(_engine_deps keplo_demo_engine_packages ${_demo}/engine/SQL64E.zip ${_demo}/engine/SQL32E.zip)
 endif()
 
 add_custom_command(
@@ -27,13 +28,20 @@ add_custom_command(
   VERBATIM)
 add_custom_target(demo_payload ALL DEPENDS ${_payload})
 
+# The payload's manifest lists the shipped packages and the ones the download mode fetches.
+set(_packages "")
+set(_wine_packages "")
+foreach(_package payload-tree/SQL64E.zip payload-tree/SQL32E.zip download/SQL64.zip download/SQL32.zip)
+  list(APPEND _packages --package ${_demo}/${_package})
+  list(APPEND _wine_packages --package Z:${_demo}/${_package})
+endforeach()
 if(TARGET KeploSetup AND WIN32)
   # keplo-pack of this build, a Windows program, run under Wine in the build folder's prefix; paths are
   # handed over in Wine's Z: form of the host's.
   add_custom_command(
     OUTPUT ${_demo}/KeploSetup.exe
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:keplo-pack>
-            Z:${_demo}/KeploSetup.exe Z:$<TARGET_FILE:KeploSetup> Z:${_payload}
+            Z:${_demo}/KeploSetup.exe Z:$<TARGET_FILE:KeploSetup> Z:${_payload} ${_wine_packages}
     DEPENDS KeploSetup keplo-pack ${_payload}
     COMMENT "Appending the demo payload to KeploSetup.exe"
     VERBATIM)
@@ -41,7 +49,7 @@ if(TARGET KeploSetup AND WIN32)
 elseif(TARGET KeploSetup)
   add_custom_command(
     OUTPUT ${_demo}/KeploSetup
-    COMMAND keplo-pack ${_demo}/KeploSetup $<TARGET_FILE:KeploSetup> ${_payload}
+    COMMAND keplo-pack ${_demo}/KeploSetup $<TARGET_FILE:KeploSetup> ${_payload} ${_packages}
     DEPENDS KeploSetup keplo-pack ${_payload}
     COMMENT "Appending the demo payload to KeploSetup"
     VERBATIM)

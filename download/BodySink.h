@@ -6,27 +6,45 @@
 #include <string>
 #include <string_view>
 
+#include "download/HttpError.h"
 #include "download/OutputStream.h"
 
 namespace keplo::download {
 
 /// Where body bytes go on their way to the target: straight through, or (markup) held in memory up
 /// to a limit and written at the end; a markup body larger than the limit is written through from
-/// then on, so memory stays bounded.
+/// then on, so memory stays bounded. A body is never allowed past its expected length, so a hostile
+/// server cannot fill the disk. A whole-file answer to a range request cuts the file at the target's
+/// position only when its first byte arrives, so an answer that breaks off before it leaves the file
+/// as it was.
 class BodySink {
   public:
-    BodySink(OutputStream& target, std::size_t holdLimit) : target_(target), holdLimit_(holdLimit) {}
+    struct Options {
+        std::size_t holdLimit = 0;  ///< markup held in memory up to this many bytes; 0: none
+        int64_t expected = -1;      ///< the body's length when known; more bytes are refused
+        bool cutAtFirstByte = false;
+    };
 
+    BodySink(OutputStream& target, const Options& options) : target_(target), options_(options) {}
+
+    /// Takes the next bytes of the body. Throws HttpError (BadResponse) for bytes past the expected
+    /// length, after writing those up to it.
     void Put(std::string_view bytes) {
-        if (holdLimit_ > 0) {
-            if (held_.size() + bytes.size() <= holdLimit_) {
-                held_.append(bytes);
-                return;
-            }
-            Finish();
-            holdLimit_ = 0;
+        if (options_.cutAtFirstByte && !bytes.empty()) {
+            target_.SetSize(target_.Position());
+            options_.cutAtFirstByte = false;
         }
-        target_.Write(bytes.data(), bytes.size());
+        bool tooLong = false;
+        if (options_.expected >= 0 && static_cast<int64_t>(bytes.size()) > options_.expected - received_) {
+            bytes = bytes.substr(0, static_cast<std::size_t>(options_.expected - received_));
+            tooLong = true;
+        }
+        received_ += static_cast<int64_t>(bytes.size());
+        Pass(bytes);
+        if (tooLong) {
+            Finish();
+            throw HttpError(HttpError::Kind::BadResponse, "Response body longer than expected.");
+        }
     }
     /// Writes what is held.
     void Finish() {
@@ -34,11 +52,26 @@ class BodySink {
             target_.Write(held_.data(), held_.size());
         held_.clear();
     }
+    /// Body bytes taken so far.
+    int64_t Received() const { return received_; }
 
   private:
+    void Pass(std::string_view bytes) {
+        if (options_.holdLimit > 0) {
+            if (held_.size() + bytes.size() <= options_.holdLimit) {
+                held_.append(bytes);
+                return;
+            }
+            Finish();
+            options_.holdLimit = 0;
+        }
+        target_.Write(bytes.data(), bytes.size());
+    }
+
     OutputStream& target_;
-    std::size_t holdLimit_;
+    Options options_;
     std::string held_;
+    int64_t received_ = 0;
 };
 
 /// A memory stream that keeps only its first `limit` bytes (the text of a refused answer).

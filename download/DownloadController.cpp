@@ -1,46 +1,32 @@
 #include "download/DownloadController.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "download/FileStream.h"
+#include "download/DownloadTexts.h"
 #include "download/FormatKilobytes.h"
 #include "download/PackageLocation.h"
+#include "download/SpeedText.h"
 #include "platform/MessagePump.h"
+#include "platform/Platform.h"
 
 namespace keplo::download {
-namespace {
-
-const char* const kCaptionStop = "توقف";
-// After a stop the button reads this English word, unlike its first Persian caption.
-const char* const kCaptionStart = "Start";
-const char* const kConnectionError = "خطای ارتباط به سرور";
-
-// Clears a pointer to a local object when the scope ends, however it ends.
-template <typename T>
-class ScopedPointer {
-  public:
-    ScopedPointer(T*& slot, T* value) : slot_(slot) { slot_ = value; }
-    ~ScopedPointer() { slot_ = nullptr; }
-    ScopedPointer(const ScopedPointer&) = delete;
-    ScopedPointer& operator=(const ScopedPointer&) = delete;
-
-  private:
-    T*& slot_;
-};
-
-}  // namespace
 
 TDownloadController::Settings TDownloadController::ForPackage(std::string_view installRoot, bool windows64) {
     Settings s;
     const std::string name = PackageName(windows64);
     s.url = PackageUrl(DownloadHost(), name);
     s.targetPath = PackageTargetPath(installRoot, name);
+    // The staged payload, TempDir + "\Keplo.pack", carries the manifest in its archive comment.
+    const std::string temp = platform::Current().GetTempDirectory();
+    if (const std::optional<PackageManifest> manifest = PackageManifest::FromArchive(temp + "\\Keplo.pack"))
+        if (const PackageEntry* entry = manifest->Find(name))
+            s.expected = *entry;
+    s.recordPath = PackageRecordPath(temp);
     return s;
 }
 
 TDownloadController::TDownloadController(DownloadView& view, Settings settings)
-    : view_(view), settings_(std::move(settings)) {}
+    : view_(view), settings_(std::move(settings)), clock_(settings_.clock ? settings_.clock : MakeSteadyClock()) {}
 
 void TDownloadController::Label17Click() {
     if (tag_ == 1) {
@@ -70,10 +56,10 @@ void TDownloadController::Start() {
     } catch (const std::exception& e) {
         lastError_ = e.what();
         view_.SetStartStopEnabled(true);
-        view_.ShowMessage(std::string(kConnectionError) + "\r" + e.what());
+        view_.ShowMessage(std::string(texts::kConnectionError) + "\r" + e.what());
         return;
     }
-    view_.SetStartStopCaption(kCaptionStop);
+    view_.SetStartStopCaption(std::string(texts::kCaptionStop));
     tag_ = 1;
     complete_ = false;
     view_.SetStartStopEnabled(true);
@@ -81,10 +67,12 @@ void TDownloadController::Start() {
         settings_.url, settings_.targetPath, [this](THttpClient& c, WorkMode m, int64_t n) { HttpWorkBegin(c, m, n); },
         [this](THttpClient& c, WorkMode m, int64_t n) { HttpWork(c, m, n); },
         [this](THttpClient& c, WorkMode m) { HttpWorkEnd(c, m); });
+    if (gaveUp_ && tag_ == 1)
+        GiveUp();
 }
 
 void TDownloadController::Stop() {
-    view_.SetStartStopCaption(kCaptionStart);
+    view_.SetStartStopCaption(std::string(texts::kCaptionStart));
     tag_ = 0;
     stopRequested_ = true;
     if (downloadClient_ == nullptr)
@@ -96,88 +84,57 @@ void TDownloadController::Stop() {
     }
 }
 
-void TDownloadController::DownloadFile(const std::string& url, const std::string& targetPath,
-                                       const THttpClient::WorkBeginHandler& begin, const THttpClient::WorkHandler& work,
-                                       const THttpClient::WorkEndHandler& end) {
-    running_ = true;
-    stopRequested_ = false;
-    lastError_.clear();  // what this run reports is this run's failure only
-    try {
-        const std::unique_ptr<THttpClient> client = MakeClient();
-        ScopedPointer<THttpClient> current(downloadClient_, client.get());
-        downloadStream_ = nullptr;
-        client->OnWorkBegin = begin;
-        client->OnWork = work;
-        client->OnWorkEnd = end;
-        client->OnStatus = [this](THttpClient& c, download::HttpStatus s, const std::string& t) {
-            HttpStatus(c, s, t);
-        };
-        try {
-            client->Head(url);
-            const int64_t total = client->Response().ContentLength;
-            bool finished = false;
-            while (!finished && !stopRequested_)
-                finished = FetchNextRange(*client, url, targetPath, total);
-            client->Disconnect();
-        } catch (const std::exception& e) {
-            lastError_ = e.what();
-        }
-    } catch (const std::exception& e) {
-        lastError_ = e.what();
-    } catch (...) {
-        lastError_ = "Unknown error.";
-    }
-    running_ = false;
+// The attempts are used up: the button offers to start again, and the page says why it stopped.
+void TDownloadController::GiveUp() {
+    tag_ = 0;
+    view_.SetStartStopCaption(std::string(texts::kCaptionStart));
+    view_.SetStartStopEnabled(true);
+    view_.ShowMessage(std::string(texts::kConnectionError) + "\r" + lastError_);
 }
 
-bool TDownloadController::FetchNextRange(THttpClient& client, const std::string& url, const std::string& targetPath,
-                                         int64_t total) {
-    FileStream file = FileStream::OpenOrCreate(targetPath);
-    const int64_t size = file.Size();
-    bool finished = size >= total;
-    // A complete (or longer) file is fetched again whole, from its first byte.
-    const int64_t position = finished ? 0 : std::max<int64_t>(size - kRewind, 0);
-    file.Seek(position);
-    const int64_t end = size + kChunkLength;
-    if (end < total) {
-        client.Request().Range = std::to_string(position) + "-" + std::to_string(end);
-    } else {
-        client.Request().Range = std::to_string(position) + "-";
-        finished = true;
-    }
-    client.Request().EntityLength = total;
-    {
-        ScopedPointer<OutputStream> current(downloadStream_, &file);
-        client.Get(url, file);
-    }
-    // A whole-file answer to a range request completes the package before the last range.
-    if (total >= 0 && client.LastBodyComplete() && file.Size() == total)
-        finished = true;
-    file.Close();
-    return finished;
+bool TDownloadController::KeepGoing() {
+    platform::Ui().ProcessMessages(0);
+    return !stopRequested_;
 }
 
-void TDownloadController::HttpWorkBegin(THttpClient&, WorkMode, int64_t) {}
+void TDownloadController::HttpWorkBegin(THttpClient&, WorkMode, int64_t) {
+    transferBase_ = received_;
+}
 
 void TDownloadController::HttpStatus(THttpClient&, download::HttpStatus, const std::string&) {}
 
-void TDownloadController::HttpWork(THttpClient&, WorkMode, int64_t) {
-    if (downloadStream_ != nullptr)
-        view_.SetProgressValue(static_cast<float>(downloadStream_->Size()));
-    platform::Ui().ProcessMessages(0);
+void TDownloadController::HttpWork(THttpClient&, WorkMode, int64_t count) {
+    received_ = transferBase_ + count;
+    const int64_t now = clock_->NowMs();
+    if (now - progressAtMs_ >= kProgressIntervalMs)
+        ShowProgress(now);
+    if (now - messagesAtMs_ >= kMessagesIntervalMs) {
+        messagesAtMs_ = now;
+        platform::Ui().ProcessMessages(0);
+    }
 }
 
-void TDownloadController::HttpWorkEnd(THttpClient& sender, WorkMode) {
+void TDownloadController::HttpWorkEnd(THttpClient&, WorkMode) {
     platform::Ui().ProcessMessages(0);
+    if (downloadStream_ != nullptr)
+        ShowProgress(clock_->NowMs());
+}
+
+// The bar and "received / total"; and once a second the speed and time left.
+void TDownloadController::ShowProgress(int64_t nowMs) {
+    progressAtMs_ = nowMs;
+    rate_.Add(nowMs, received_);
     if (downloadStream_ == nullptr)
         return;
     const int64_t size = downloadStream_->Size();
+    view_.SetProgressValue(static_cast<float>(size));
     view_.SetProgressText(FormatKilobytes(std::to_string(size / 1024)) + " / " +
                           FormatKilobytes(std::to_string(downloadTotal_ / 1024)));
-    // Only a body that arrived whole may complete the package, and only at exactly its length.
-    if (size == downloadTotal_ && sender.LastBodyComplete() && !complete_) {
-        complete_ = true;
-        view_.DownloadComplete();
+    if (nowMs - speedAtMs_ < kSpeedIntervalMs)
+        return;
+    if (const std::optional<double> speed = rate_.BytesPerSecond(nowMs)) {
+        speedAtMs_ = nowMs;
+        view_.SetSpeedText(FormatSpeedAndTimeLeft(*speed, downloadTotal_ - size));
     }
 }
 

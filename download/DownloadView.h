@@ -18,9 +18,18 @@ class DownloadView {
     virtual void SetProgressText(const std::string& text) = 0;
     /// A modal message box.
     virtual void ShowMessage(const std::string& text) = 0;
-    /// The package is complete: the page turns its spinner on, opens the installing page and starts its
-    /// two-second timer, which hands the package to the installation.
+    /// The package is complete and checked: the page turns its spinner on, opens the installing page and
+    /// starts its two-second timer, which hands the package to the installation.
     virtual void DownloadComplete() = 0;
+
+    /// The line under the progress text, refreshed once a second while bytes arrive: the received speed
+    /// and the time left, smoothed over a few seconds ("۵٫۲ مگابایت در ثانیه — حدود ۴ دقیقه مانده").
+    /// Empty when no transfer runs.
+    virtual void SetSpeedText(const std::string& /*text*/) {}
+    /// While a broken-off transfer waits to be tried again, the page says so with the attempt's number
+    /// ("در حال اتصال دوباره ... (تلاش ۲)"); empty when the next attempt starts or the download
+    /// ends. It may share the speed line's place: the two are never shown at once.
+    virtual void SetRetryText(const std::string& /*text*/) {}
 };
 
 }  // namespace keplo::download

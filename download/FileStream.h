@@ -21,6 +21,7 @@ class FileStream final : public OutputStream {
     void SetSize(int64_t size) override { file_.SetSize(size); }
     void Write(const char* data, std::size_t n) override { file_.WriteAll(data, n); }
     void Close() { file_.Close(); }
+    const platform::File& Handle() const { return file_; }
 
   private:
     platform::File file_;

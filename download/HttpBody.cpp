@@ -52,14 +52,21 @@ std::size_t THttpClient::FillBuffer() {
     return n;
 }
 
-void THttpClient::ReadBody(OutputStream& target, bool success) {
+int64_t THttpClient::ExpectedBodyLength() const {
+    if (response_.ResponseCode == 206)
+        return response_.ContentRangeLength();
+    // A whole-file answer is as long as the file the caller knows.
+    return response_.ResponseCode == 200 ? request_.EntityLength : -1;
+}
+
+void THttpClient::ReadBody(OutputStream& target, bool success, bool cutAtFirstByte) {
     const bool chunked = response_.IsChunked();
-    int64_t length = chunked ? 0 : response_.ContentLength;
-    // A range answer without a length still says how many bytes it carries.
-    int64_t expected = -1;
-    if (!chunked && length < 0 && response_.ResponseCode == 206 && response_.ContentRangeStart >= 0)
-        expected = response_.ContentRangeEnd - response_.ContentRangeStart + 1;
-    BodySink sink(target, response_.IsMarkup() ? kMaxMarkupInMemory : 0);
+    const int64_t length = chunked ? 0 : response_.ContentLength;
+    BodySink::Options options;
+    options.holdLimit = response_.IsMarkup() ? kMaxMarkupInMemory : 0;
+    options.expected = success ? ExpectedBodyLength() : -1;
+    options.cutAtFirstByte = cutAtFirstByte;
+    BodySink sink(target, options);
     work_.Begin(WorkMode::wdRead, length > 0 ? length : 0);
     try {
         if (chunked) {
@@ -67,11 +74,14 @@ void THttpClient::ReadBody(OutputStream& target, bool success) {
         } else if (length > 0) {
             ReadKnownLength(length, sink);
         } else if (length < 0) {
-            ReadToClose(sink, expected);
+            ReadToClose(sink);
         }
         sink.Finish();
         if (!transport_->IsOpen())
             throw HttpError(HttpError::Kind::ClosedByClient, "Connection closed by the client.");
+        if (options.expected >= 0 && sink.Received() != options.expected)
+            throw chunked ? HttpError(HttpError::Kind::BadResponse, "Response body shorter than expected.")
+                          : ClosedByServer();
     } catch (...) {
         work_.End(WorkMode::wdRead);
         throw;
@@ -99,19 +109,15 @@ void THttpClient::ReadKnownLength(int64_t length, BodySink& sink) {
     }
 }
 
-void THttpClient::ReadToClose(BodySink& sink, int64_t expected) {
-    int64_t total = 0;
+void THttpClient::ReadToClose(BodySink& sink) {
     for (;;) {
         if (buffer_.Available().empty() && FillBuffer() == 0)
             break;
         const std::string_view avail = buffer_.Available();
         sink.Put(avail);
         buffer_.Consume(avail.size());
-        total += static_cast<int64_t>(avail.size());
         work_.Work(WorkMode::wdRead, static_cast<int64_t>(avail.size()));
     }
-    if (expected >= 0 && total != expected)
-        throw ClosedByServer();
 }
 
 void THttpClient::ReadChunked(BodySink& sink) {
@@ -143,7 +149,7 @@ void THttpClient::ReadChunked(BodySink& sink) {
 std::string THttpClient::ReadErrorBody() {
     BoundedText text(kMaxErrorBody);
     try {
-        ReadBody(text, false);
+        ReadBody(text, false, false);
     } catch (const HttpError&) {
         // The status is what the caller needs to hear; a broken body only ends the connection.
         Disconnect();

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "download/HttpError.h"
 #include "download/ByteRanges.h"
+#include "download/HttpError.h"
 #include "download/Url.h"
 #include "platform/Socket.h"
 
@@ -223,8 +223,8 @@ void THttpClient::Answer(OutputStream* target) {
         // A header block cut short says nothing reliable about the body: write nothing.
         if (!headersComplete_)
             throw ClosedByServer();
-        PrepareTarget(*target);
-        ReadBody(*target, true);
+        const bool cutAtFirstByte = PrepareTarget(*target);
+        ReadBody(*target, true, cutAtFirstByte);
         return;
     }
     // 1xx, 304 and answers to HEAD carry no body.
@@ -234,16 +234,17 @@ void THttpClient::Answer(OutputStream* target) {
 }
 
 // Refuses an answer that does not fit the request before a byte is written, and places a whole-file
-// answer to a range request at the file's start.
-void THttpClient::PrepareTarget(OutputStream& target) const {
+// answer to a range request at the file's start. True when the file is to be cut there once the first
+// byte of that answer arrives: until then what the file holds stays.
+bool THttpClient::PrepareTarget(OutputStream& target) const {
     const ByteRange asked = FirstRange(request_.Range);
     if (asked.start < 0)
-        return;
+        return false;
     const HttpResponse& r = response_;
     const int64_t known = request_.EntityLength;
     if (r.ResponseCode == 206) {
         const bool fits = r.ContentRangeStart == asked.start && (known < 0 || r.ContentRangeInstanceLength == known) &&
-                          (r.ContentLength < 0 || r.ContentLength == r.ContentRangeEnd - r.ContentRangeStart + 1) &&
+                          (r.ContentLength < 0 || r.ContentLength == r.ContentRangeLength()) &&
                           (asked.end < 0 || r.ContentRangeEnd <= asked.end);
         if (!fits)
             throw HttpError(HttpError::Kind::BadResponse, "Unexpected Content-Range: " + r.ContentRange);
@@ -253,8 +254,9 @@ void THttpClient::PrepareTarget(OutputStream& target) const {
                             "Unexpected Content-Length: " + std::to_string(r.ContentLength));
         const int64_t origin = target.Position() - asked.start;
         target.Seek(origin > 0 ? origin : 0);
-        target.SetSize(target.Position());
+        return true;
     }
+    return false;
 }
 
 }  // namespace keplo::download

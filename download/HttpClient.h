@@ -30,7 +30,8 @@ struct HttpRequest {
     /// Byte ranges: "0-50000", "45905-", "-500", comma-separated, optionally "unit=" first. Empty: none.
     std::string Range;
     /// The length of the whole file when the caller knows it (-1: unknown). A range answer that
-    /// reports another total, or a whole answer of another length, is refused before any byte is written.
+    /// reports another total, or a whole answer of another length, is refused before any byte is written,
+    /// and no answer is taken past the length it should have.
     int64_t EntityLength = -1;
 };
 
@@ -92,11 +93,12 @@ class THttpClient {
     void SendRequest(const std::string& bytes);
     [[nodiscard]] bool ReadHead();
     [[nodiscard]] bool ReadHeaderBlock();
-    void PrepareTarget(OutputStream& target) const;
-    void ReadBody(OutputStream& target, bool success);
+    [[nodiscard]] bool PrepareTarget(OutputStream& target) const;
+    int64_t ExpectedBodyLength() const;
+    void ReadBody(OutputStream& target, bool success, bool cutAtFirstByte);
     void ReadChunked(BodySink& sink);
     void ReadKnownLength(int64_t length, BodySink& sink);
-    void ReadToClose(BodySink& sink, int64_t expected);
+    void ReadToClose(BodySink& sink);
     std::string ReadErrorBody();
     std::size_t FillBuffer();
     void Status(HttpStatus status, const std::string& text);

@@ -1,6 +1,7 @@
 #include "download/HttpResponse.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "platform/Text.h"
 
@@ -43,7 +44,10 @@ void ParseContentRange(std::string_view v, HttpResponse& r) {
         return;
     const int64_t start = ParseNumber(TrimView(span.substr(0, dash)));
     const int64_t end = ParseNumber(TrimView(span.substr(dash + 1)));
-    if (start >= 0 && end >= start) {
+    // The span's length, end - start + 1, must be computable; a span reaching past a known total is
+    // no span of that file.
+    const int64_t total = r.ContentRangeInstanceLength;
+    if (start >= 0 && end >= start && end - start < INT64_MAX && (total < 0 || end < total)) {
         r.ContentRangeStart = start;
         r.ContentRangeEnd = end;
     }
@@ -101,6 +105,10 @@ void HttpResponse::AddHeaderLine(std::string_view line) {
     } else if (name == "set-cookie") {
         SetCookies.emplace_back(value);
     }
+}
+
+int64_t HttpResponse::ContentRangeLength() const {
+    return ContentRangeStart < 0 ? -1 : ContentRangeEnd - ContentRangeStart + 1;
 }
 
 bool HttpResponse::IsChunked() const {

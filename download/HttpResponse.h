@@ -14,6 +14,8 @@ struct HttpResponse {
     int ResponseCode = -1;     ///< the number after the first space; -1 when it cannot be read
     std::vector<std::string> RawHeaders;
     int64_t ContentLength = -1;  ///< -1 when absent, negative, unparsable or contradictory
+    /// The span of Content-Range; both -1 when absent or unusable (end before start, a length that does
+    /// not fit in 64 bits, an end at or past the total).
     int64_t ContentRangeStart = -1;
     int64_t ContentRangeEnd = -1;
     int64_t ContentRangeInstanceLength = -1;  ///< the total after "/"; -1 for "*" or when absent
@@ -33,6 +35,8 @@ struct HttpResponse {
     /// Takes one header line ("Name: value"); a line starting with a blank continues the previous one.
     void AddHeaderLine(std::string_view line);
 
+    /// The bytes the Content-Range span covers; -1 without a usable span.
+    int64_t ContentRangeLength() const;
     bool IsChunked() const;
     /// HTML or XML content, which the client collects before handing it on.
     bool IsMarkup() const;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "download/DownloadTexts.h"
+#include "download/KnownDigests.h"
 #include "install/InstallationSetAside.h"
 #include "install/InstallationWorker.h"
 #include "install/RunningPrograms.h"
@@ -37,9 +39,9 @@ void CreateFolders(const std::string& appFolder) {
         (void)platform::CreateDir(appFolder + "\\SQL");
 }
 
-// Extracts on a worker while this thread keeps the window responsive; true when both archives were
-// extracted completely.
-bool ExtractOnWorker(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
+// Extracts on a worker while this thread keeps the window responsive; the record tells whether both
+// archives were extracted completely, or the engine package was refused.
+std::shared_ptr<TInstallRecord> ExtractOnWorker(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
     auto record = std::make_shared<TInstallRecord>();
     record->SQLPath = c.SQLPath;
     record->tmp = c.TempDir;
@@ -47,7 +49,16 @@ bool ExtractOnWorker(const InstallContext& c, const std::shared_ptr<InstallHost>
     record->extsql = Automatic(c.Mode);
     record->host = host;
     platform::RunWorkerAndWait<TInstallRecord>(record, InstallWorkerBody);
-    return record->b.load(std::memory_order_acquire);
+    return record;
+}
+
+// A damaged engine package is deleted, so that it is fetched again; the user is told, and nothing of the
+// installation runs.
+InstallOutcome RefusePackage(const std::string& path, InstallHost& host) {
+    download::KnownDigests::Forget(path);
+    (void)platform::DeleteFile(path);
+    host.ReportError(download::texts::kPackageDamaged);
+    return InstallOutcome::PackageRefused;
 }
 
 void ProvisionDatabases(const InstallContext& c, const std::shared_ptr<InstallHost>& host,
@@ -118,8 +129,11 @@ InstallOutcome RunSteps(const InstallContext& c, const std::shared_ptr<InstallHo
     (void)platform::RemoveStaleTempFiles(appFolder, /*recursive=*/true);
     CreateFolders(appFolder);
     InstallationSetAside replaced(appFolder, AlwaysReplacedFiles());
-    const bool extracted = ExtractOnWorker(c, host);
+    const std::shared_ptr<TInstallRecord> worker = ExtractOnWorker(c, host);
+    const bool extracted = worker->b.load(std::memory_order_acquire);
     replaced.Settle(extracted);
+    if (worker->packageRefused)
+        return RefusePackage(c.SQLPath, *host);
     const std::string dataSource = sqlprov::DataSource(c.Mode, c.ServerText, c.InstanceName);
     if (extracted)
         ProvisionDatabases(c, host, dataSource);

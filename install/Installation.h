@@ -22,9 +22,11 @@ struct InstallContext {
     std::string InstanceName;  ///< the local engine instance of the automatic modes
 };
 
-/// How a run ended: on the finish page with the success or the failure text, or stopped by an error that
-/// was reported instead (the installing page stays).
-enum class InstallOutcome { Succeeded, Failed, Stopped };
+/// How a run ended: on the finish page with the success or the failure text, stopped by an error that was
+/// reported instead (the installing page stays), or refused because the engine package's size or SHA-256
+/// differ from the payload's manifest: the package was deleted, the damage reported through
+/// host.ReportError(), and nothing else ran. A wizard then offers the download again.
+enum class InstallOutcome { Succeeded, Failed, Stopped, PackageRefused };
 
 // The status lines of the installing page and the finish page's failure text.
 inline constexpr std::string_view kLoadingProgramFiles = "در حال بارگذاری فایل های برنامه، لطفا منتظر بمانید";
@@ -45,9 +47,10 @@ std::string AppFolder(std::string_view installRoot);
 /// host.ShowFinishPage(), after host.SetFinishTexts() when the final check failed or this run's files were
 /// not extracted (an earlier installation's databases pass the check on their own). The errors nothing
 /// guards (the engine configuration file or the settings file cannot be written, the shortcut object
-/// cannot be made) stop it where they happen: host.ReportError() and no later step. The host is shared
-/// with the installation's workers: should the window's message loop throw while one runs, the worker
-/// goes on alone and still reaches the host after this call has returned.
+/// cannot be made) stop it where they happen: host.ReportError() and no later step. In the automatic modes
+/// the engine package is checked against the payload's manifest before it is extracted (PackageRefused).
+/// The host is shared with the installation's workers: should the window's message loop throw while one
+/// runs, the worker goes on alone and still reaches the host after this call has returned.
 InstallOutcome RunInstallation(const InstallContext& context, const std::shared_ptr<InstallHost>& host);
 
 }  // namespace keplo::install

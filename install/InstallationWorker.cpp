@@ -1,6 +1,7 @@
 #include "install/InstallationWorker.h"
 
 #include "archive/TZipArchive.h"
+#include "download/PackageManifest.h"
 #include "install/Installation.h"
 #include "install/PayloadStaging.h"
 #include "platform/Error.h"
@@ -69,11 +70,40 @@ void ExtractArchive(const std::string& fileName, const std::string& baseDir, std
         throw Error("Extraction incomplete", fileName, IncompleteReason(result));
 }
 
+bool IsShippedPackage(std::string_view path) {
+    const std::string_view name = download::FileNameOf(path);
+    return text::AsciiIEquals(name, "SQL32E.zip") || text::AsciiIEquals(name, "SQL64E.zip");
+}
+
+namespace {
+
+// Checks the engine package against the manifest; false when it is damaged. A package that is not there
+// is left to its extraction, which fails as it always did.
+bool PackageAccepted(TInstallRecord& r, const std::optional<download::PackageManifest>& manifest) {
+    if (!platform::FileExists(r.SQLPath))
+        return true;
+    r.packageCheck = download::CheckPackageFile(r.SQLPath, manifest);
+    if (r.packageCheck.verdict != download::PackageVerdict::Verified)
+        download::RecordPackageCheck(download::PackageRecordPath(r.tmp), r.packageCheck);
+    r.packageRefused = r.packageCheck.verdict == download::PackageVerdict::Damaged;
+    return !r.packageRefused;
+}
+
+}  // namespace
+
 void InstallWorkerBody(TInstallRecord& r) {
     try {
+        const bool shipped = IsShippedPackage(r.SQLPath);
+        std::optional<download::PackageManifest> manifest;
+        if (r.extsql)
+            manifest = download::PackageManifest::FromArchive(PackFilePath(r.tmp));
+        if (r.extsql && !shipped && !PackageAccepted(r, manifest))
+            throw Error("Engine package refused", r.SQLPath, r.packageCheck.Describe());
         ShowStatus(*r.host, kLoadingProgramFiles);
         ExtractArchive(PackFilePath(r.tmp), r.appFolder, kPackPassword);
         if (r.extsql) {
+            if (shipped && !PackageAccepted(r, manifest))
+                throw Error("Engine package refused", r.SQLPath, r.packageCheck.Describe());
             ShowStatus(*r.host, kLoadingDatabaseFiles);
             ExtractArchive(r.SQLPath, r.appFolder + "\\SQL\\", {});
         }

@@ -2,8 +2,10 @@
 # Builds the demo payload: a ZIP archive laid out like the product's payload, its file entries encrypted
 # with WinZip AES-256 under the built-in archive password.
 #   make-demo-payload.sh OUT.zip PROGRAMS_DIR [ENGINE_DIR]
-# PROGRAMS_DIR holds the small programs (the host's, or Windows ones) named as in the payload; ENGINE_DIR, when given and
-# holding SQL64E.zip and SQL32E.zip, supplies the engine packages (placeholders otherwise).
+# PROGRAMS_DIR holds the small programs (the host's, or Windows ones) named as in the payload; ENGINE_DIR,
+# when given and holding SQL64E.zip and SQL32E.zip, supplies the engine packages (placeholders otherwise).
+# The same packages are also left as download/SQL64.zip and download/SQL32.zip beside OUT.zip: what the
+# download mode fetches when that folder is served, and what keplo-pack lists in the payload's manifest.
 set -euo pipefail
 out=$1
 programs=$2
@@ -88,6 +90,11 @@ else
   (cd "$placeholder" && 7zz a -tzip -bd -bso0 -bsp0 "$tree/SQL64E.zip" README.txt && cp "$tree/SQL64E.zip" "$tree/SQL32E.zip")
   rm -rf "$placeholder"
 fi
+
+downloads=$(dirname "$out")/download
+mkdir -p "$downloads"
+cp "$tree/SQL64E.zip" "$downloads/SQL64.zip"
+cp "$tree/SQL32E.zip" "$downloads/SQL32.zip"
 
 out_abs=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 (cd "$tree" && 7zz a -tzip -mem=AES256 -mcu=on -mx=5 -bd -bso0 -bsp0 -p"$password" "$out_abs" .)

@@ -3,6 +3,7 @@
 #   wine_prefix_prepare    # once per build folder; later calls return at once
 #   wine_session_start     # one persistent wineserver for this run
 #   wine_session_stop      # in the caller's EXIT trap: stops the server if this shell started it
+#   wine_prefix_copy DEST  # after wine_prefix_prepare: a private copy of the prefix for one run
 # The prefix is a 64-bit one (BUILD_DIR/wineprefix), so the 32-bit setup runs under WOW64 and sees 64-bit
 # Windows. Wine draws through X11 when DISPLAY is set and through its null driver otherwise. No Mono or
 # Gecko is installed or downloaded, and no menu entries are written on the host.
@@ -14,6 +15,9 @@ export WINEPREFIX="$(cd "$1" && pwd)/wineprefix${2:+-$2}"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# Server discovery of the Windows build would ask the local network's broadcast address: here it asks this
+# machine only (a caller may name its own loopback targets).
+export KEPLO_DISCOVERY_TARGETS=${KEPLO_DISCOVERY_TARGETS:-127.0.0.1}
 
 # Bumped whenever the preparation below changes, so that existing prefixes are made anew.
 _wine_prefix_version=2
@@ -44,6 +48,17 @@ _wine_prefix_make() {
   wineserver -w
   # Debian's Wine does not find its own fonts: without Tahoma the dialog font has no Persian glyphs.
   cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+# Makes DEST a private copy of the prepared prefix and uses it from now on (WINEPREFIX), for a run that
+# must leave nothing behind. The files are hard links where the file system allows (a run adds files but
+# changes none of the prefix's own), the registry files, which the wineserver rewrites, copies of their own.
+wine_prefix_copy() { # DEST
+  local source=$WINEPREFIX
+  rm -rf "$1"
+  cp -al "$source" "$1" 2>/dev/null || { rm -rf "$1"; cp -a "$source" "$1"; }
+  for reg in "$1"/*.reg; do cp --remove-destination "$source/${reg##*/}" "$reg"; done
+  export WINEPREFIX=$1
 }
 
 wine_session_stop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/UdpSocket.h"
@@ -12,9 +13,10 @@ namespace keplo::sqlprov {
 struct SqlClientSettings {
     /// UDP port of the instance resolver (the engine's browser service).
     uint16_t ssrpPort = 1434;
-    /// Where server discovery asks; empty means this machine's resolver (127.0.0.1 at ssrpPort) on POSIX
-    /// and the local network's broadcast address at ssrpPort on Windows.
-    std::vector<platform::Ipv4Endpoint> discoveryTargets;
+    /// Where server discovery asks. Unset means the default: this machine's resolver (127.0.0.1 at
+    /// ssrpPort) on POSIX, the local network's broadcast address at ssrpPort on Windows. An empty list asks
+    /// nobody.
+    std::optional<std::vector<platform::Ipv4Endpoint>> discoveryTargets;
     /// How long discovery collects answers when not every target has answered.
     int discoveryWaitMs = 2000;
     /// How long each statement of the login creation and attachment may run. Attaching a large database
@@ -23,8 +25,14 @@ struct SqlClientSettings {
     int attachCommandTimeoutSeconds = 600;
 };
 
-/// The settings in force. The first call takes ssrpPort from the environment variable KEPLO_SSRP_PORT
-/// when it holds a valid port.
+/// The settings the environment asks for, given the values of KEPLO_SSRP_PORT and
+/// KEPLO_DISCOVERY_TARGETS (null when unset). The port is taken when it is a valid port. The targets are
+/// "ADDRESS[:PORT]" items separated by commas, the address as four decimal numbers, a missing port being
+/// the resolver port; a text that is not exactly that gives an empty list, never the default, so that a
+/// mistyped value cannot fall back to a broadcast.
+SqlClientSettings ClientSettingsFrom(const char* ssrpPort, const char* discoveryTargets);
+
+/// The settings in force. The first call takes them from the environment (ClientSettingsFrom).
 SqlClientSettings CurrentClientSettings();
 /// The discovery targets of the settings, with the default applied.
 std::vector<platform::Ipv4Endpoint> DiscoveryTargets(const SqlClientSettings& settings);

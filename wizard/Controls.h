@@ -76,6 +76,7 @@ enum class ControlId : uint8_t {
     ProgressBar1,
     RectangleDownload,
     Label17,
+    LabelSpeed,
     Count
 };
 inline constexpr int kControlCount = static_cast<int>(ControlId::Count);

@@ -55,6 +55,22 @@ void DownloadPage::ShowMessage(const std::string& text) {
     wizard::ShowMessage(form_.Boxes(), text);
 }
 
+// The two lines share one place: a transfer that runs has a speed, one that waits has none.
+void DownloadPage::SetSpeedText(const std::string& text) {
+    form_.Controls().SetText(C::LabelSpeed, text);
+}
+
+void DownloadPage::SetRetryText(const std::string& text) {
+    form_.Controls().SetText(C::LabelSpeed, text);
+}
+
+void DownloadPage::OfferDownloadAgain() {
+    SetStartStopEnabled(true);
+    form_.Controls().SetText(C::LabelSpeed, "");
+    form_.SetSpinner(C::LoadingIndicatorInstall, false);
+    form_.ChangeTabActionDownload.Execute();
+}
+
 void DownloadPage::DownloadComplete() {
     // The package is handed to the installation shortly: a click while the page slides away must not
     // fetch it again underneath.

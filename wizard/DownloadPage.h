@@ -41,6 +41,10 @@ class DownloadPage final : public download::DownloadView {
     void SetProgressText(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void DownloadComplete() override;
+    void SetSpeedText(const std::string& text) override;
+    void SetRetryText(const std::string& text) override;
+    /// The installation refused the engine package (it was deleted): the page offers to fetch it again.
+    void OfferDownloadAgain();
 
   private:
     TMainFrm& form_;

@@ -264,6 +264,8 @@ constexpr std::array kTable{
     Fill(C::RectangleDownload, "RectangleDownload", P::Download, {451.5, 277, 101, 25}, kButtonColor, C::Label17),
     // The start/stop caption has no side strips.
     Caption(C::Label17, "Label17", P::Download, C::RectangleDownload, {0, 0, 101, 25}, texts::kStart),
+    // Under the progress: the speed and time left while bytes arrive, or the wait before the next attempt.
+    Text(C::LabelSpeed, "LabelSpeed", P::Download, {66, 306, 372, 17}, ""),
 };
 
 constexpr bool InControlOrder() {

@@ -333,7 +333,12 @@ void TMainFrm::ExtractZip(const std::string& SQLPath) {
     context.Mode = InstallMode();
     context.ServerText = ServerText();
     context.InstanceName = InstanceName;
-    (void)install::RunInstallation(context, std::make_shared<WizardInstallHost>(*this));
+    const auto host = std::make_shared<WizardInstallHost>(*this);
+    if (install::RunInstallation(context, host) == install::InstallOutcome::PackageRefused) {
+        // The damaged package is gone; fetching it again is what the message asked the user to do.
+        host->WaitForSlide();
+        TabItemDownload.OfferDownloadAgain();
+    }
 }
 
 }  // namespace keplo::wizard

@@ -116,6 +116,10 @@ FolderChoice PickFolder(Dialogs& dialogs, std::string_view prompt, std::string_v
     return {true, std::move(*chosen)};
 }
 
+void ReportUncaughtError(Dialogs& dialogs, std::string_view message) {
+    MessageDialog(dialogs, message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);
+}
+
 void ShowStartupError(Dialogs& dialogs, std::string_view text) {
     BoxRequest r;
     r.title = std::string(texts::kErrorTitle);

@@ -47,6 +47,9 @@ struct FolderChoice {
 /// The folder chooser titled `prompt`, starting in `startFolder`. Cancelled or unavailable: not chosen.
 FolderChoice PickFolder(Dialogs& dialogs, std::string_view prompt, std::string_view startFolder);
 
+/// What the window does with an error nothing caught: an error box with its text and OK.
+void ReportUncaughtError(Dialogs& dialogs, std::string_view message);
+
 /// The box of a refused start, before any window exists: titled "Error", error icon, OK, centred on screen.
 void ShowStartupError(Dialogs& dialogs, std::string_view text);
 

@@ -19,13 +19,17 @@ void WizardInstallHost::SetFinishTexts(std::string_view first, std::string_view 
     form_.Controls().SetText(ControlId::LabelFinish2, second);
 }
 
-void WizardInstallHost::ShowFinishPage() {
-    // A page change is ignored while a slide runs, and a short installation can end before the slide to
-    // the installing page has: let that slide finish so the finish page is never left out.
+void WizardInstallHost::WaitForSlide() {
     while (form_.IsSliding()) {
         platform::Ui().ProcessMessages(kSlidePollMs);
         form_.Tick();
     }
+}
+
+void WizardInstallHost::ShowFinishPage() {
+    // A page change is ignored while a slide runs, and a short installation can end before the slide to
+    // the installing page has: let that slide finish so the finish page is never left out.
+    WaitForSlide();
     form_.ChangeTabActionFinish.Execute();
 }
 
@@ -45,8 +49,7 @@ install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std
 }
 
 void WizardInstallHost::ReportError(std::string_view message) {
-    // What the window does with any error nothing caught: a box with its text.
-    MessageDialog(form_.Boxes(), message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, TMsgDlgBtn::mbOK, 0, nullptr);
+    ReportUncaughtError(form_.Boxes(), message);
 }
 
 }  // namespace keplo::wizard

@@ -19,6 +19,8 @@ class WizardInstallHost final : public install::InstallHost {
     void ReportError(std::string_view message) override;
     /// Asks in a box, naming the programs, with Retry and Cancel.
     install::ProgramsAnswer ProgramsRunning(const std::vector<std::string>& names) override;
+    /// Lets a running page slide end (a page change is ignored while one runs).
+    void WaitForSlide();
 
   private:
     TMainFrm& form_;

@@ -292,8 +292,7 @@ void MainWindow::Changed(bool frame, bool pages) {
 
 void MainWindow::ReportUncaught(const char* message) {
     try {
-        wizard::MessageDialog(*this, message, wizard::TMsgDlgType::mtError, {wizard::TMsgDlgBtn::mbOK},
-                              wizard::TMsgDlgBtn::mbOK, 0, nullptr);
+        wizard::ReportUncaughtError(dialogs_, message);
     } catch (...) {
         // Nothing more can be told.
     }

@@ -75,6 +75,7 @@ TEST_F(ScreenshotTest, RendersOptionModesAndADownloadInProgress) {
     d.SetProgressMax(2621440000.0f);
     d.SetProgressValue(1100000000.0f);
     d.SetProgressText("1074.2 MB / 2560 MB");
+    d.SetSpeedText("۵٫۲ مگابایت در ثانیه — حدود ۵ دقیقه مانده");
     Save("6-download-progress");
 }
 

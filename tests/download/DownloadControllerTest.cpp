@@ -1,15 +1,14 @@
-// The start/stop button and the range loop against a loopback server that serves a file in ranges.
+// The start/stop button and the transfer against a loopback server: one request per attempt for the
+// rest of the file, progress during the transfer, stop and resume.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "FaultServer.h"
-#include "RecordingView.h"
-#include "TempDir.h"
-#include "download/DownloadController.h"
+#include "ControllerFixture.h"
 
 namespace keplo::download {
 namespace {
@@ -18,211 +17,149 @@ using test::FaultServer;
 using test::SeenRequest;
 using test::ServerConnection;
 
-using test::RecordingView;
+using DownloadController = ControllerFixture;
 
-std::vector<std::string> GetRanges(const FaultServer& server) {
-    std::vector<std::string> ranges;
-    for (const auto& r : server.Requests())
-        if (r.method == "GET")
-            ranges.push_back(r.Header("range"));
-    return ranges;
-}
-
-TDownloadController::Settings SettingsFor(const FaultServer& server, const test::TempDir& dir) {
-    TDownloadController::Settings s;
-    s.url = server.Url("/download/SQL64.zip");
-    s.targetPath = dir.File("SQL64.zip");
-    s.readTimeoutMs = 5000;
-    return s;
-}
-
-TEST(DownloadController, RangeSequences) {
+TEST_F(DownloadController, OneRequestForTheRestOfTheFile) {
     const struct {
         std::size_t size;
         std::size_t partial;  // bytes already on disk
-        std::vector<std::string> ranges;
+        const char* range;
     } cases[] = {
-        {120000, 0, {"bytes=0-50000", "bytes=45905-100001", "bytes=95906-"}},
-        {120000, 3000, {"bytes=0-53000", "bytes=48905-103001", "bytes=98906-"}},
-        {50000, 0, {"bytes=0-"}},
-        {1000, 0, {"bytes=0-"}},
-        {120000, 120000, {"bytes=0-"}},  // a complete file is fetched again whole
+        {120000, 0, "bytes=0-"},         {120000, 3000, "bytes=0-"},  // less than the rewind: from the start
+        {120000, 60000, "bytes=55904-"}, {1000, 0, "bytes=0-"},
+        {120000, 120000, "bytes=0-"},  // a complete file is fetched again whole
     };
     for (const auto& c : cases) {
         const std::string content = test::RandomBytes(c.size, 7);
         FaultServer server(
             [&](const SeenRequest& r, ServerConnection& conn) { conn.Send(test::FileResponse(content, r)); });
-        test::TempDir dir;
+        test::TempDir folder;
+        TDownloadController::Settings s = SettingsFor(server);
+        s.targetPath = folder.File("SQL64.zip");
         if (c.partial > 0)
-            test::WriteWholeFile(dir.File("SQL64.zip"), content.substr(0, c.partial));
-        RecordingView view;
-        TDownloadController controller(view, SettingsFor(server, dir));
+            test::WriteWholeFile(s.targetPath, content.substr(0, c.partial));
+        test::RecordingView v;
+        TDownloadController controller(v, s);
         controller.Label17Click();
-        EXPECT_THAT(GetRanges(server), ::testing::ElementsAreArray(c.ranges)) << c.size << "/" << c.partial;
-        EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
-        EXPECT_EQ(view.completions, 1);
-        EXPECT_EQ(view.caption, "توقف");
+        EXPECT_THAT(GetRanges(server), ::testing::ElementsAre(c.range)) << c.size << "/" << c.partial;
+        EXPECT_EQ(test::ReadWholeFile(s.targetPath), content);
+        EXPECT_EQ(v.completions, 1);
+        EXPECT_EQ(v.caption, "توقف");
         EXPECT_EQ(controller.Tag(), 1);
         EXPECT_EQ(controller.DownloadClient(), nullptr);
-        EXPECT_EQ(server.Connections(), 2) << "one for the size query, one reused by the whole loop";
+        EXPECT_EQ(server.Connections(), 2) << "one for the size query, one for the loop";
+        EXPECT_TRUE(clock->waits.empty());
     }
 }
 
-TEST(DownloadController, ProgressTextOfAHugePackage) {
-    const int64_t total = 2621440000;
-    const std::string chunk = test::RandomBytes(50001, 1);
+TEST_F(DownloadController, ProgressFollowsTheBytesAtMostTenTimesASecond) {
+    const std::string content = test::RandomBytes(1600000, 4);
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
-        const std::string head = "Content-Length: " + std::to_string(total) + "\r\n";
-        if (r.method == "HEAD") {
-            c.Send("HTTP/1.1 200 OK\r\n" + head + "\r\n");
-        } else if (r.Header("range") == "bytes=0-50000") {
-            c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-50000/" + std::to_string(total) +
-                   "\r\nContent-Length: 50001\r\n\r\n" + chunk);
-        } else {
-            c.Close();
+        const std::string all = test::FileResponse(content, r);
+        for (std::size_t at = 0; at < all.size(); at += 50000) {
+            c.Send(std::string_view(all).substr(at, 50000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     });
-    test::TempDir dir;
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
+    clock->step = 40;  // every reading of the clock: 40 ms later
+    std::vector<int64_t> progressAt, speedAt;
+    view.onProgress = [&] { progressAt.push_back(clock->now); };
+    view.onSpeed = [&] { speedAt.push_back(clock->now); };
+    TDownloadController controller(view, SettingsFor(server));
     controller.Label17Click();
-    ASSERT_FALSE(view.texts.empty());
-    EXPECT_EQ(view.texts.front(), "48 KB / 2560 MB");
-    EXPECT_FLOAT_EQ(view.maximum, 2621440000.0f);
-    EXPECT_EQ(controller.DownloadTotal(), total);
-    EXPECT_EQ(view.completions, 0);
-    EXPECT_EQ(controller.Tag(), 1) << "a transfer error leaves the button downloading";
-    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), chunk) << "never sized ahead of the data";
-    EXPECT_EQ(controller.LastError(), "Connection closed by the server.");
+    ASSERT_EQ(view.completions, 1);
+    ASSERT_GE(progressAt.size(), 5u) << "the bar moves during the transfer, not only at its end";
+    for (std::size_t i = 1; i + 1 < progressAt.size(); ++i)
+        EXPECT_GE(progressAt[i] - progressAt[i - 1], 100) << i;
+    EXPECT_EQ(view.texts.back(), "1.5 MB / 1.5 MB");
+    EXPECT_GT(view.texts.size(), 2u);
+    ASSERT_FALSE(view.speedTexts.empty());
+    for (std::size_t i = 1; i < speedAt.size(); ++i)
+        EXPECT_GE(speedAt[i] - speedAt[i - 1], 1000) << i;
+    EXPECT_THAT(view.speedTexts.front(), ::testing::HasSubstr(" در ثانیه — حدود "));
 }
 
-TEST(DownloadController, StopDuringTransferAndResume) {
+TEST_F(DownloadController, StopDuringTransferAndResume) {
     const std::string content = test::RandomBytes(400000, 3);
-    FaultServer server([&](const SeenRequest& r, ServerConnection& c) { c.Send(test::FileResponse(content, r)); });
-    test::TempDir dir;
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
+    FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
+        const std::string all = test::FileResponse(content, r);
+        const std::size_t half = all.size() / 2;
+        c.Send(std::string_view(all).substr(0, half));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the rest arrives later
+        c.Send(std::string_view(all).substr(half));
+    });
+    clock->step = 200;
+    TDownloadController controller(view, SettingsFor(server));
     view.onProgress = [&] {
-        // The user presses stop in the middle of the second or third range.
         if (view.value > 60000 && controller.Tag() == 1)
-            controller.Label17Click();
+            controller.Label17Click();  // the user presses stop during the transfer
     };
     controller.Label17Click();
     EXPECT_EQ(view.caption, "Start");
     EXPECT_EQ(controller.Tag(), 0);
     EXPECT_EQ(view.completions, 0);
-    const std::string partial = test::ReadWholeFile(dir.File("SQL64.zip"));
-    ASSERT_GT(partial.size(), 0u);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(clock->waits.empty()) << "a stop is no break: nothing is tried again";
+    const std::string partial = OnDisk();
+    ASSERT_GT(partial.size(), 60000u);
     ASSERT_LT(partial.size(), content.size());
     EXPECT_EQ(partial, content.substr(0, partial.size())) << "the file is a true prefix";
 
     view.onProgress = nullptr;
-    const auto before = GetRanges(server).size();
     controller.Label17Click();
-    const auto ranges = GetRanges(server);
-    ASSERT_GT(ranges.size(), before);
-    EXPECT_EQ(ranges[before],
-              "bytes=" + std::to_string(partial.size() - 4096) + "-" + std::to_string(partial.size() + 50000));
-    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
+    EXPECT_THAT(GetRanges(server),
+                ::testing::ElementsAre("bytes=0-", "bytes=" + std::to_string(partial.size() - 4096) + "-"));
+    EXPECT_EQ(OnDisk(), content);
     EXPECT_EQ(view.completions, 1);
-    EXPECT_EQ(controller.LastError(), "");  // the earlier run's failure is not this run's
+    EXPECT_EQ(controller.LastError(), "");
 }
 
-TEST(DownloadController, FailedSizeQueryShowsMessageAndStaysIdle) {
+TEST_F(DownloadController, FailedSizeQueryShowsMessageAndStaysIdle) {
     FaultServer server(
         [](const SeenRequest&, ServerConnection& c) { c.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"); });
-    test::TempDir dir;
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
+    TDownloadController controller(view, SettingsFor(server));
     controller.Label17Click();
     EXPECT_THAT(view.messages, ::testing::ElementsAre("خطای ارتباط به سرور\rHTTP/1.1 404 Not Found"));
     EXPECT_TRUE(view.enabled);
     EXPECT_EQ(view.caption, "");
     EXPECT_EQ(controller.Tag(), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("SQL64.zip")));
+    EXPECT_FALSE(std::filesystem::exists(Target()));
 }
 
-TEST(DownloadController, WholeFileAnswerCompletesEarly) {
+TEST_F(DownloadController, WholeFileAnswerReplacesWhatWasThere) {
     const std::string content = test::RandomBytes(150000, 5);
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
         SeenRequest plain = r;
         plain.headers.erase("range");  // a server that ignores ranges
         c.Send(test::FileResponse(content, plain));
     });
-    test::TempDir dir;
-    test::WriteWholeFile(dir.File("SQL64.zip"), std::string(70000, '\0'));  // junk that must not survive
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
+    test::WriteWholeFile(Target(), std::string(70000, '\0'));  // junk that must not survive
+    TDownloadController controller(view, SettingsFor(server));
     controller.Label17Click();
     EXPECT_EQ(GetRanges(server).size(), 1u);
-    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
+    EXPECT_EQ(OnDisk(), content);
     EXPECT_EQ(view.completions, 1);
 }
 
-TEST(DownloadController, BrokenLastRequestDoesNotComplete) {
-    const std::string content = test::RandomBytes(120000, 9);
-    bool dropLast = true;
+TEST_F(DownloadController, ProgressTextOfAHugePackage) {
+    const int64_t total = 2621440000;
+    const std::string first = test::RandomBytes(50001, 1);
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
-        const std::string all = test::FileResponse(content, r);
-        if (r.Header("range") == "bytes=95906-" && dropLast) {
-            dropLast = false;
-            c.Send(all.substr(0, all.size() - 1000));
-            c.Close();
-            return;
-        }
-        c.Send(all);
-    });
-    test::TempDir dir;
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
-    controller.Label17Click();
-    EXPECT_EQ(view.completions, 0);
-    EXPECT_EQ(controller.LastError(), "Connection closed by the server.");
-    const std::string partial = test::ReadWholeFile(dir.File("SQL64.zip"));
-    EXPECT_EQ(partial, content.substr(0, content.size() - 1000));
-
-    controller.Label17Click();  // stop
-    controller.Label17Click();  // start again
-    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
-    EXPECT_EQ(view.completions, 1);
-}
-
-TEST(DownloadController, BrokenRefetchOfACompleteFileIsNotCompletion) {
-    const std::string content = test::RandomBytes(80000, 13);
-    FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
-        const std::string all = test::FileResponse(content, r);
-        c.Send(r.method == "GET" ? all.substr(0, all.size() / 2) : all);
+        const std::string head = "Content-Length: " + std::to_string(total) + "\r\n";
+        if (r.method == "HEAD")
+            c.Send("HTTP/1.1 200 OK\r\n" + head + "\r\n");
+        else if (r.Header("range") == "bytes=0-")
+            c.Send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" + std::to_string(total - 1) + "/" +
+                   std::to_string(total) + "\r\n" + head + "\r\n" + first);
         c.Close();
     });
-    test::TempDir dir;
-    test::WriteWholeFile(dir.File("SQL64.zip"), content);  // already at full length
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
+    TDownloadController controller(view, SettingsFor(server));
     controller.Label17Click();
-    EXPECT_THAT(GetRanges(server), ::testing::ElementsAre("bytes=0-"));
-    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content);
-    EXPECT_EQ(view.completions, 0) << "the size matches, but the body broke off";
-}
-
-TEST(DownloadController, WrongContentRangeWritesNothing) {
-    const std::string content = test::RandomBytes(120000, 11);
-    FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
-        if (r.Header("range") == "bytes=45905-100001") {
-            c.Send(
-                "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 40000-94096/120000\r\nContent-Length: "
-                "54097\r\n\r\n" +
-                content.substr(40000, 54097));
-            return;
-        }
-        c.Send(test::FileResponse(content, r));
-    });
-    test::TempDir dir;
-    RecordingView view;
-    TDownloadController controller(view, SettingsFor(server, dir));
-    controller.Label17Click();
-    EXPECT_EQ(test::ReadWholeFile(dir.File("SQL64.zip")), content.substr(0, 50001));
-    EXPECT_THAT(controller.LastError(), ::testing::StartsWith("Unexpected Content-Range"));
+    EXPECT_THAT(view.texts, ::testing::Contains("48 KB / 2560 MB"));
+    EXPECT_FLOAT_EQ(view.maximum, 2621440000.0f);
+    EXPECT_EQ(controller.DownloadTotal(), total);
     EXPECT_EQ(view.completions, 0);
+    EXPECT_EQ(OnDisk(), first) << "never sized ahead of the data";
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Pure rules of the download: progress figures, URL splitting, range texts, package names and paths.
 #include <gtest/gtest.h>
 
+#include "download/ByteRanges.h"
 #include "download/DownloadController.h"
 #include "download/FormatKilobytes.h"
 #include "download/HttpError.h"
 #include "download/PackageLocation.h"
-#include "download/ByteRanges.h"
 #include "download/Url.h"
 
 namespace keplo::download {

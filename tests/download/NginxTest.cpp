@@ -1,4 +1,4 @@
-// The client and the range loop against nginx on loopback: large lengths, ranges, connection reuse.
+// The client and the download loop against nginx on loopback: large lengths, ranges, connection reuse.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -98,18 +98,20 @@ TEST_F(NginxFixture, HeadReportsLengthsAbove32BitsAndRangesReachThere) {
     }
 }
 
-TEST_F(NginxFixture, RangeLoopReusesOneConnection) {
+TEST_F(NginxFixture, OneRequestForTheRestOnTheLoopsOwnConnection) {
     const std::string content = test::RandomBytes(300000, 21);
     test::WriteWholeFile((root.Path() / "download" / "SQL32.zip").string(), content);
+    test::WriteWholeFile(target.File("SQL32.zip"), content.substr(0, 100000));
     auto server = Start();
     test::RecordingView view;
     TDownloadController controller(view, Settings(*server, "SQL32.zip"));
     controller.Label17Click();
     EXPECT_EQ(test::ReadWholeFile(target.File("SQL32.zip")), content);
     EXPECT_EQ(view.completions, 1);
-    const auto ids = GetConnections(6);
-    ASSERT_EQ(ids.size(), 6u);  // 0-50000, then 54097-byte ranges, the last open-ended
-    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u);
+    EXPECT_EQ(GetConnections(1).size(), 1u);
+    std::ifstream in(logDir.Path() / "conn.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_THAT(log, ::testing::HasSubstr(" GET bytes=95904- 206"));
 }
 
 TEST_F(NginxFixture, ConnectionCloseMakesEveryRequestConnectAgain) {
@@ -134,7 +136,7 @@ TEST_F(NginxFixture, FetchToolCompletesAndReportsFailure) {
                                             out, err);
     EXPECT_EQ(ok.Wait().code, 0);
     EXPECT_EQ(test::ReadWholeFile(target.File("a.zip")), content);
-    EXPECT_EQ(test::ReadWholeFile(out), "48 KB / 126 KB\n97 KB / 126 KB\n126 KB / 126 KB\n");
+    EXPECT_THAT(test::ReadWholeFile(out), ::testing::EndsWith("126 KB / 126 KB\n"));
 
     auto missing = platform::ChildProcess::Start(
         {KEPLO_FETCH_EXE, server->Url("/download/none.zip"), target.File("b.zip")}, out, err);

@@ -1,14 +1,17 @@
 // A 64 MiB package through a server that drops connections at random, and through a client that is
-// killed and started again: the file always ends byte-identical, and every partial file is a prefix.
+// killed and started again: the file always ends byte-identical and verified, every partial file is a
+// prefix, and the breaks are tried again without anyone starting the download anew.
 #include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "FaultServer.h"
 #include "TempDir.h"
@@ -34,31 +37,40 @@ std::string Sha256(const std::string& data) {
     return s;
 }
 
-platform::ChildProcess StartFetch(const FaultServer& server, const test::TempDir& dir) {
-    return platform::ChildProcess::Start(
-        {KEPLO_FETCH_EXE, server.Url("/download/SQL64.zip"), dir.File("SQL64.zip"), "--read-timeout", "10"},
-        dir.File("stdout"), dir.File("stderr"));
+// keplo-fetch with pauses of a few milliseconds between attempts, checking the file it ends with.
+platform::ChildProcess StartFetch(const FaultServer& server, const test::TempDir& dir, const std::string& content) {
+    const std::string expect = std::to_string(content.size()) + ":" + Sha256(content);
+    return platform::ChildProcess::Start({KEPLO_FETCH_EXE, server.Url("/download/SQL64.zip"), dir.File("SQL64.zip"),
+                                          "--read-timeout", "10", "--retry-unit-ms", "5", "--expect", expect},
+                                         dir.File("stdout"), dir.File("stderr"));
 }
 
 TEST(Robustness, ServerDroppingConnectionsAtRandomPoints) {
     const std::string content = test::RandomBytes(kPackageSize, 64);
     std::mt19937 random(2024);
-    std::set<int> dropAt;  // GET request numbers that are broken off
-    while (dropAt.size() < 25)
-        dropAt.insert(static_cast<int>(random() % 1100));
+    // Where the first 25 answers break off: at a random place of the file, and every fifth one inside
+    // its status line or headers. Each break is a reset or a close.
+    std::vector<std::size_t> breakAt(25);
+    for (auto& b : breakAt)
+        b = random() % kPackageSize;
+    std::sort(breakAt.begin(), breakAt.end());
     std::atomic<int> gets{0}, drops{0};
     std::mutex randomMutex;
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
         const std::string all = test::FileResponse(content, r);
-        if (r.method != "GET" || !dropAt.count(gets++)) {
+        const int get = r.method == "GET" ? gets++ : -1;
+        if (get < 0 || get >= static_cast<int>(breakAt.size())) {
             c.Send(all);
             return;
         }
+        const std::size_t body = all.find("\r\n\r\n") + 4;
+        const auto first = static_cast<std::size_t>(test::RequestedSpan(r, kPackageSize).first);
         std::size_t cut;
         bool reset;
         {
             std::lock_guard lock(randomMutex);
-            cut = random() % all.size();  // anywhere: status line, headers or body
+            const bool inHead = get % 5 == 4 || breakAt[get] <= first;
+            cut = inHead ? random() % body : body + (breakAt[get] - first);
             reset = random() % 2 == 0;
         }
         c.Send(std::string_view(all).substr(0, cut));
@@ -66,10 +78,11 @@ TEST(Robustness, ServerDroppingConnectionsAtRandomPoints) {
         reset ? c.Abort() : c.Close();
     });
     test::TempDir dir;
-    auto fetch = StartFetch(server, dir);
+    auto fetch = StartFetch(server, dir, content);
     const auto exit = fetch.Wait();
     EXPECT_EQ(exit.code, 0) << test::ReadWholeFile(dir.File("stderr"));
     EXPECT_EQ(drops.load(), 25);
+    EXPECT_EQ(gets.load(), 26) << "one request per attempt; every break tried again without a new start";
     const std::string result = test::ReadWholeFile(dir.File("SQL64.zip"));
     EXPECT_EQ(result.size(), content.size());
     EXPECT_EQ(Sha256(result), Sha256(content));
@@ -78,15 +91,19 @@ TEST(Robustness, ServerDroppingConnectionsAtRandomPoints) {
 TEST(Robustness, ClientKilledFiveTimesAndRestarted) {
     const std::string content = test::RandomBytes(kPackageSize, 65);
     FaultServer server([&](const SeenRequest& r, ServerConnection& c) {
-        // About 1300 ranges at 2 ms each: the whole download takes a few seconds, long enough to kill.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        c.Send(test::FileResponse(content, r));
+        // 64 KiB every 5 ms: the whole package takes about five seconds, long enough to kill.
+        const std::string all = test::FileResponse(content, r);
+        for (std::size_t at = 0; at < all.size() && c.Open(); at += 65536) {
+            if (!c.Send(std::string_view(all).substr(at, 65536)))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     test::TempDir dir;
     std::mt19937 random(77);
     std::size_t previous = 0;
     for (int kill = 0; kill < 5; ++kill) {
-        auto fetch = StartFetch(server, dir);
+        auto fetch = StartFetch(server, dir, content);
         std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 350));
         fetch.Kill();
         (void)fetch.Wait();
@@ -96,7 +113,7 @@ TEST(Robustness, ClientKilledFiveTimesAndRestarted) {
         EXPECT_GE(partial.size() + 4096, previous) << "a restart never loses more than the rewind";
         previous = partial.size();
     }
-    auto fetch = StartFetch(server, dir);
+    auto fetch = StartFetch(server, dir, content);
     EXPECT_EQ(fetch.Wait().code, 0) << test::ReadWholeFile(dir.File("stderr"));
     EXPECT_EQ(Sha256(test::ReadWholeFile(dir.File("SQL64.zip"))), Sha256(content));
 }

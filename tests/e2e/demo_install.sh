@@ -7,6 +7,9 @@
 # engine state, install root), and the engine answers look-ups on a free port instead of the usual one.
 #   demo_install.sh DEMO_SETUP SCREENSHOT_DIR
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/install-lib.sh
+source "$here/install-lib.sh"
 setup=$(realpath "$1")
 payload=$(dirname "$setup")/payload-tree
 shots=$2
@@ -53,23 +56,6 @@ fail() {
   exit 1
 }
 
-wait_for() { # seconds command...: polls every 0.1 s
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# A UDP port nothing listens on.
-free_udp_port() {
-  local port
-  for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 40000))
-    [ -z "$(ss -Hlun "sport = :$port")" ] && { echo "$port"; return 0; }
-  done
-  return 1
-}
-
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=("$!")
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
@@ -112,22 +98,6 @@ click() { # x y in the setup window
   xdotool mousemove --window "$main" "$1" "$2" click 1
 }
 
-# Each page by colours only it shows (window coordinates): the welcome page's silver cancel button, the
-# agreement's text frame, the options page's folder button, the logo of the last two pages with the finish
-# page's close button below it.
-blue="0 103 184"
-logo="25 133 200"
-shows() {
-  case $1 in
-    welcome) [ "$(pixel 170 370)" = "192 192 192" ] ;;
-    agreement) [ "$(pixel 11 200)" = "197 197 197" ] ;;
-    options) [ "$(pixel 25 90)" = "$blue" ] ;;
-    installing) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 320 357)" = "255 255 255" ] ;;
-    finish) [ "$(pixel 270 140)" = "$logo" ] && [ "$(pixel 242 357)" = "$blue" ] ;;
-  esac
-}
-# Twice in a row, so that a page caught in the last frame of its slide has settled.
-settled_on() { shows "$1" && sleep 0.1 && shows "$1"; }
 expect_page() { # name seconds
   wait_for "$2" settled_on "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
   shot "$pass$1"
@@ -142,9 +112,9 @@ install_through_wizard() { # folder to choose, whether it holds an earlier insta
   wait_for 20 has_window Form35 || fail "the setup window did not appear"
   main=$(window_of Form35)
   expect_page welcome 20
-  click 411 378
+  click "${click_continue[@]}"
   expect_page agreement 10
-  click 411 378
+  click "${click_continue[@]}"
   expect_page options 10
   choose_folder "$1"
   shot "${pass}folder-chosen"
@@ -152,7 +122,7 @@ install_through_wizard() { # folder to choose, whether it holds an earlier insta
   [ "$(hint_pixels)" -gt 50 ] && hint=yes
   [ "$hint" = "$2" ] || fail "earlier installation hint shown: $hint"
   local started=$SECONDS
-  click 411 378
+  click "${click_continue[@]}"
   expect_page installing 10
   expect_page finish 120
   echo "installed in $((SECONDS - started)) s"
@@ -175,43 +145,16 @@ choose_folder() { # folder
 
 # The close button ends the setup.
 close_setup() {
-  click 320 357
+  click "${click_close[@]}"
   wait_for 10 has_ended "$setup_pid" || fail "the setup did not end"
   wait "$setup_pid" || fail "the setup ended with status $?"
 }
 
 check_installation() {
-  # The application folder holds the payload as shipped, but for the server line of the settings file and
-  # the engine packages, which are removed once the engine is installed.
-  local differences expected
-  differences=$(diff -rq "$payload" "$app" | sed "s|$payload|PAYLOAD|; s|$app|APP|" || true)
-  expected="Files PAYLOAD/ConStr.ini and APP/ConStr.ini differ
-Only in PAYLOAD: SQL32E.zip
-Only in PAYLOAD: SQL64E.zip"
-  [ "$differences" = "$expected" ] || fail "installed files differ from the payload: $differences"
-  [ "$(find "$app/Reports" -name '*.fr3' | wc -l)" = 80 ] || fail "not all reports installed"
-  for f in Keplo.mdf Keplo_log.ldf KeploConfig.mdf KeploConfig_log.ldf; do
-    [ -s "$app/Data/$f" ] || fail "database file $f missing"
-  done
-
-  # The settings file names the local instance once, its other lines kept with their line ends.
-  grep -qx $'ServerName=.\\\\Keplo2012\r' "$app/ConStr.ini" || fail "ConStr.ini: $(cat -A "$app/ConStr.ini")"
-  [ "$(grep -c '^ServerName=' "$app/ConStr.ini")" = 1 ] || fail "ConStr.ini: $(cat -A "$app/ConStr.ini")"
-  grep -qx $'Calendar=Persian\r' "$app/ConStr.ini" || fail "ConStr.ini lost its other settings"
-
-  # The engine runs from its private state folder and serves both databases from the installed files to
-  # the application's login, through the client library.
-  local tcp listed
+  check_application_folder "$payload" "$app"
+  check_server_line "$app/ConStr.ini" '.\Keplo2012'
   [ -s "$state/engine.pid" ] || fail "the engine setup left no engine running"
-  tcp=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$state/engine.log")
-  [ -n "$tcp" ] || fail "the engine reported no port"
-  listed=$(printf 'SELECT name FROM sys.databases\ngo\nexit\n' |
-    tsql -H 127.0.0.1 -p "$tcp" -U Keplo -P HJKWT5858fdrsq 2>&1) || fail "query failed: $listed"
-  for db in Keplo KeploConfig; do
-    grep -qx "$db" <<<"$listed" || fail "database $db not attached: $listed"
-    grep -qP "^database\t$db\t\Q$app/Data/$db.mdf\E\t" "$state/state.txt" ||
-      fail "database $db not attached from the installed files"
-  done
+  check_databases "$state" "$app/Data"
 
   # The desktop launcher starts the application in its folder; the application finds its server.
   local launcher="$HOME/Desktop/حسابداری کپلو.desktop" output
@@ -221,10 +164,8 @@ Only in PAYLOAD: SQL64E.zip"
   output=$(cd "$app" && ./Keplo.exe) || fail "the installed application does not run"
   grep -qF 'database server: .\Keplo2012' <<<"$output" || fail "application output: $output"
 
-  # The fonts are installed for the user, the same files as shipped.
-  for font in "$payload"/Tools/*.ttf; do
-    cmp -s "$font" "$HOME/.local/share/fonts/$(basename "$font")" || fail "font $(basename "$font") not installed"
-  done
+  # The fonts are installed for the user.
+  check_fonts "$payload" "$HOME/.local/share/fonts"
 
   # The trace flag of the instance in the machine hive of the registry store.
   local section

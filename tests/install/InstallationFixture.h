@@ -103,9 +103,11 @@ inline Bytes EnginePackage() {
     return b.Build();
 }
 
-/// A pack shaped like the payload, with both engine packages; `extra` entries are appended.
-inline Bytes Payload(std::vector<BuildEntry> extra = {}, bool withEngine = true) {
+/// A pack shaped like the payload, with both engine packages; `extra` entries are appended, and `comment`
+/// (the package manifest) ends the archive.
+inline Bytes Payload(std::vector<BuildEntry> extra = {}, bool withEngine = true, std::string comment = {}) {
     ZipBuilder b;
+    b.comment = std::move(comment);
     b.entries = {BuildEntry::Stored("ConStr.ini", "[ServerName]\r\nServerName=.\r\n"),
                  BuildEntry::Stored("Keplo.exe", "the application"),
                  BuildEntry::Stored("KeploFonts.exe", "the font installer"),

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
+#include "download/PackageManifest.h"
 #include "install/PayloadPacking.h"
 #include "install/PayloadStaging.h"
 #include "platform/Error.h"
@@ -72,6 +74,38 @@ TEST(PayloadPacking, PackedExecutableStagesByteIdentical) {
 
     StagePayload((tmp / "KeploSetup").string(), tmp.str() + "/");
     EXPECT_EQ(ReadAll(PackOf(tmp)), payload);
+}
+
+TEST(PayloadPacking, TheManifestReplacesThePayloadsArchiveComment) {
+    TempDir tmp;
+    const auto stub = test::RandomBytes(7'000, 4), entries = test::RandomBytes(20'000, 5);
+    const std::string end = std::string("PK\x05\x06", 4) + std::string(16, '\0') + std::string("\x03\x00old", 5);
+    const std::vector<char> payload = Concat(entries, std::vector<char>(end.begin(), end.end()));
+    WriteAll(tmp / "setup", stub);
+    WriteAll(tmp / "payload.zip", payload);
+    WriteAll(tmp / "SQL64E.zip", test::RandomBytes(3'000, 6));
+    download::PackageManifest manifest;
+    manifest.Add(DescribePackageFile(tmp.str() + "/SQL64E.zip"));
+    manifest.Add({"SQL64.zip", 123456789, std::string(64, 'c')});
+    EXPECT_EQ(manifest.Find("SQL64E.zip")->size, 3000);
+
+    WritePackedExecutable((tmp / "KeploSetup").string(), (tmp / "setup").string(), (tmp / "payload.zip").string(),
+                          manifest);
+    StagePayload((tmp / "KeploSetup").string(), tmp.str() + "/");
+    const std::vector<char> staged = ReadAll(PackOf(tmp));
+    const std::string text = manifest.Format();
+    ASSERT_EQ(staged.size(), entries.size() + 22 + text.size());
+    EXPECT_TRUE(std::equal(entries.begin(), entries.end(), staged.begin())) << "the archive itself is unchanged";
+    const std::optional<download::PackageManifest> read = download::PackageManifest::FromArchive(PackOf(tmp).string());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Format(), text);
+
+    // A payload that does not end in a directory record has nowhere to carry a manifest.
+    WriteAll(tmp / "payload.zip", entries);
+    EXPECT_THROW(WritePackedExecutable((tmp / "Other").string(), (tmp / "setup").string(),
+                                       (tmp / "payload.zip").string(), manifest),
+                 Error);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Other"));
 }
 
 TEST(PayloadStaging, TrailerTable) {

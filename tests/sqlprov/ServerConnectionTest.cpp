@@ -78,7 +78,7 @@ TEST(ServerConnection, AServerThatNeverAnswersFailsVerificationAfterTheConnectTi
 TEST(ServerDiscovery, ListsTheInstancesOfEveryTargetInTargetOrder) {
     test::StandInServer first("KEPLO2012"), second("SECOND");
     SqlClientSettings settings;
-    settings.discoveryTargets = {second.Resolver(), first.Resolver()};
+    settings.discoveryTargets = std::vector{second.Resolver(), first.Resolver()};
     ScopedClientSettings scope(settings);
     Names names;
     ASSERT_TRUE(RunServerDiscovery(names));
@@ -89,7 +89,7 @@ TEST(ServerDiscovery, AResolverWithoutInstancesGivesAnEmptyList) {
     sqlengine::SsrpResponder empty("KEPLOVM");
     empty.Start(0);
     SqlClientSettings settings;
-    settings.discoveryTargets = {{platform::kIpv4Loopback, empty.Port()}};
+    settings.discoveryTargets = std::vector<platform::Ipv4Endpoint>{{platform::kIpv4Loopback, empty.Port()}};
     settings.discoveryWaitMs = 300;
     ScopedClientSettings scope(settings);
     Names names{"kept"};

@@ -132,6 +132,7 @@ void RenderStates(Renderer& r, keplo::wizard::TMainFrm& form, keplo::test::FakeP
     d.SetProgressMax(2621440000.0f);
     d.SetProgressValue(1100000000.0f);
     d.SetProgressText("1074.2 MB / 2560 MB");
+    d.SetSpeedText("۵٫۲ مگابایت در ثانیه — حدود ۵ دقیقه مانده");
     r.Shoot("6-download-progress");
 }
 

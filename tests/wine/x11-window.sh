@@ -62,9 +62,15 @@ x11_window_geometry() {
 
 # Clicks the left button at ($2, $3) relative to window $1's top left corner.
 x11_click() {
-  local x y _w _h
+  local x y _w _h X Y
   read -r x y _w _h <<<"$(x11_window_geometry "$1")"
-  xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+  eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
+  # --sync waits for a move that never comes when the pointer is there already (15 s over a Wine window).
+  if [ "$X" = $((x + $2)) ] && [ "$Y" = $((y + $3)) ]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+  fi
 }
 
 # Types text into whatever has the keyboard (Persian included).

@@ -1,10 +1,11 @@
 // The download page against a loopback server: opened by the install button in the download mode,
-// stopped and resumed with its button, and handing the package to the installation two seconds after it
-// is complete.
+// stopped and resumed with its button, trying again by itself after a break until it gives up, and
+// handing the package to the installation two seconds after it is complete.
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "FakeClock.h"
 #include "FaultServer.h"
 #include "download/PackageLocation.h"
 #include "platform/FileSystem.h"
@@ -49,6 +50,7 @@ class DownloadPageTest : public WizardFixture {
             s.targetPath = download::PackageTargetPath(installRoot, name);
             s.connectTimeoutMs = 5000;
             s.readTimeoutMs = 5000;
+            s.clock = clock;  // the pauses between attempts pass at once
             return s;
         };
     }
@@ -82,6 +84,7 @@ class DownloadPageTest : public WizardFixture {
         Advance(1);
     }
 
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     TestPump pump;
     platform::ScopedUiDispatcher installed{pump};
     std::filesystem::path root = tmp / "root";
@@ -96,11 +99,11 @@ TEST_F(DownloadPageTest, StopResumeAndHandOver) {
     std::atomic<bool> released{false};
     std::string captionWhileDownloading, captionAfterStop;
     FaultServer http([&](const SeenRequest& r, ServerConnection& c) {
-        if (r.method != "GET" || ++gets != 2) {
+        if (r.method != "GET" || ++gets != 1) {
             c.Send(FileResponse(content, r));
             return;
         }
-        // The second range arrives in part; the user presses stop while its first block is processed.
+        // The first answer arrives in part; the user presses stop while its first block is processed.
         pump.Post([&] {
             captionWhileDownloading = State(C::Label17).text;
             frm->Click(C::Label17);  // the page may still be sliding in: the window's clock stands still
@@ -127,18 +130,15 @@ TEST_F(DownloadPageTest, StopResumeAndHandOver) {
     EXPECT_TRUE(frm->State().IsEnabled(C::Label17));
     EXPECT_EQ(State(C::ProgressBar1).progressMax, 120000.0);
     const int64_t partial = static_cast<int64_t>(ReadFile(target).size());
-    EXPECT_GT(partial, 50001);
-    EXPECT_LT(partial, 100002);
+    EXPECT_GT(partial, 4096);
+    EXPECT_LT(partial, 120000);
     EXPECT_EQ(ReadFile(target), content.substr(0, static_cast<std::size_t>(partial)));
     EXPECT_TRUE(extracted.empty());
     EXPECT_FALSE(frm->Timer1.Enabled());
 
     ClickOn(C::Label17);  // start again: resumes 4096 bytes before the end of the partial file
-    const std::vector<std::string> ranges = Ranges();
-    ASSERT_GE(ranges.size(), 3u);
-    EXPECT_EQ(ranges[0], "bytes=0-50000");
-    const int64_t end = partial + 50000;
-    EXPECT_EQ(ranges[2], "bytes=" + std::to_string(partial - 4096) + "-" + (end < 120000 ? std::to_string(end) : ""));
+    EXPECT_EQ(Ranges(), (std::vector<std::string>{"bytes=0-", "bytes=" + std::to_string(partial - 4096) + "-"}));
+    EXPECT_TRUE(clock->waits.empty()) << "a stop is no break: nothing was tried again";
     EXPECT_EQ(ReadFile(target), content);
     EXPECT_EQ(State(C::LabelProgress).text, "117 KB / 117 KB");
     EXPECT_EQ(State(C::ProgressBar1).progressValue, 120000.0);
@@ -158,20 +158,19 @@ TEST_F(DownloadPageTest, StopResumeAndHandOver) {
 TEST_F(DownloadPageTest, ConnectionFailuresThen32BitPackage) {
     os.windows64 = false;
     const std::string content = Bytes(70000, 9);
-    std::atomic<bool> serving{false};
-    std::atomic<int> gets{0};
+    enum { kUnavailable, kBreaking, kServing };
+    std::atomic<int> mode{kUnavailable};
+    std::atomic<int> breaks{0};
     FaultServer http([&](const SeenRequest& r, ServerConnection& c) {
-        if (!serving) {
-            c.Send("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
-            return;
-        }
         const std::string answer = FileResponse(content, r);
-        if (r.method == "GET" && ++gets == 2) {  // the last range breaks off half-way
-            c.Send(answer.substr(0, answer.size() - 10000));
+        if (mode == kUnavailable) {
+            c.Send("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+        } else if (mode == kServing || r.method != "GET") {
+            c.Send(answer);
+        } else {  // the first answer breaks off half-way, every later one right after its headers
+            c.Send(answer.substr(0, breaks++ == 0 ? answer.size() - 10000 : answer.find("\r\n\r\n") + 4));
             c.Abort();
-            return;
         }
-        c.Send(answer);
     });
     server = &http;
     const std::string target = root.string() + "\\KeploSystem\\SQL32.zip";
@@ -191,22 +190,37 @@ TEST_F(DownloadPageTest, ConnectionFailuresThen32BitPackage) {
     EXPECT_FALSE(std::filesystem::exists(platform::NativePath(target)));
     EXPECT_TRUE(std::filesystem::is_directory(root / "KeploSystem"));  // made before the download
 
-    // A transfer that breaks off offers to start again, not to stop what no longer runs.
-    serving = true;
+    // A transfer that keeps breaking off is tried again by itself; ten attempts in a row without a new
+    // byte give up with the connection error and offer to start again.
+    mode = kBreaking;
+    std::vector<std::string> lines;  // what the line under the progress said, in turn
+    view.onChanged = [&](ControlId id) {
+        if (id == C::LabelSpeed && (lines.empty() || lines.back() != State(id).text))
+            lines.push_back(State(id).text);
+    };
     ClickOn(C::Label17);
+    view.onChanged = nullptr;
+    const auto waiting = std::count_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.rfind("در حال اتصال دوباره", 0) == 0; });
+    EXPECT_EQ(waiting, 10) << "each wait says so, with its attempt";
+    EXPECT_EQ(State(C::LabelSpeed).text, "");
+    EXPECT_EQ(breaks.load(), 11) << "one break with new bytes, then ten without";
+    EXPECT_EQ(clock->waits.size(), 10u);
     ASSERT_EQ(view.boxes.size(), 3u);
     error = view.boxes[2].text;
     EXPECT_EQ(error.rfind(connectionError, 0), 0u) << error;
     EXPECT_GT(error.size(), connectionError.size());
     EXPECT_EQ(State(C::Label17).text, "Start");
     EXPECT_EQ(frm->TabItemDownload.Controller()->Tag(), 0);
+    EXPECT_TRUE(frm->State().IsEnabled(C::Label17));
     EXPECT_TRUE(extracted.empty());
     EXPECT_FALSE(frm->Timer1.Enabled());
     const std::string partial = ReadFile(target);
-    ASSERT_GT(partial.size(), 45905u);
+    ASSERT_GT(partial.size(), 4096u);
     ASSERT_LT(partial.size(), content.size());
     EXPECT_EQ(partial, content.substr(0, partial.size()));
 
+    mode = kServing;
     ClickOn(C::Label17);  // resumes
     EXPECT_EQ(ReadFile(target), content);
     EXPECT_EQ(State(C::LabelProgress).text, "68 KB / 68 KB");
@@ -214,8 +228,7 @@ TEST_F(DownloadPageTest, ConnectionFailuresThen32BitPackage) {
     EXPECT_EQ(extracted, std::vector<std::string>{target});
     for (const std::string& uri : Uris("GET"))
         EXPECT_EQ(uri, "/download/SQL32.zip");
-    EXPECT_EQ(Ranges(), (std::vector<std::string>{"bytes=0-50000", "bytes=45905-",
-                                                  "bytes=" + std::to_string(partial.size() - 4096) + "-"}));
+    EXPECT_EQ(Ranges().back(), "bytes=" + std::to_string(partial.size() - 4096) + "-");
     EXPECT_EQ(view.boxes.size(), 3u);
 }
 

@@ -1,6 +1,7 @@
 // The window's installation step: the pack staged by the creation step, the recording platform and a
 // stand-in engine instance on 127.0.0.1.
 #include "ZipBuilder.h"
+#include "download/PackageManifest.h"
 #include "install/Installation.h"
 #include "platform/FileSystem.h"
 #include "sqlprov/EngineSetup.h"
@@ -117,6 +118,33 @@ TEST_F(ExtractZipTest, ProgramsRunningFromTheApplicationFolderAreNamedInAQuestio
         std::filesystem::remove_all(tmp / "root" / "KeploSystem");
         os.programsRunning.clear();
     }
+}
+
+TEST_F(ExtractZipTest, ADamagedPackageBesideTheSetupIsFetchedAgainOnTheDownloadPage) {
+    wizard::TMainFrm& w = ReadyWindow();
+    // The payload says what the package beside the setup must be; the file there differs from it.
+    ZipBuilder b;
+    b.entries = Payload();
+    download::PackageManifest manifest;
+    manifest.Add({"SQL64.zip", 5, std::string(64, 'a')});
+    b.comment = manifest.Format();
+    const auto bytes = b.Build();
+    WriteAll(PackPath(), std::vector<char>(bytes.begin(), bytes.end()));
+    const std::filesystem::path beside = tmp / "SQL64.zip";
+    WriteAll(beside, {'P', 'K', 'x', 'y', 'z'});
+    w.InstallRoot = tmp.str() + "/root";
+    std::filesystem::create_directories(tmp / "root");
+    w.Click(C::Label13);  // the download mode
+    w.SetSpinner(C::LoadingIndicatorInstall, true);
+    w.ChangeTabActionInstall.Execute();
+    w.ExtractZip(platform::FromNativePath(beside));
+    ASSERT_EQ(view.boxes.size(), 1u);  // the package is damaged and must be fetched again
+    EXPECT_FALSE(std::filesystem::exists(beside));
+    FinishSlide();
+    EXPECT_EQ(Page(), PageId::Download);
+    EXPECT_TRUE(frm->State().IsEnabled(C::Label17));
+    EXPECT_FALSE(State(C::LoadingIndicatorInstall).active);
+    EXPECT_TRUE(os.CallsTo("RunElevated").empty()) << "nothing of the package ran";
 }
 
 TEST_F(ExtractZipTest, AnUnguardedFailureIsReportedAndTheInstallingPageStays) {

@@ -52,7 +52,13 @@ class FakeView : public wizard::WizardView, public wizard::Dialogs {
         return out;
     }
 
-    void ControlChanged(wizard::ControlId id) override { changed.push_back(id); }
+    std::function<void(wizard::ControlId)> onChanged;  ///< runs when told of a changed control
+
+    void ControlChanged(wizard::ControlId id) override {
+        changed.push_back(id);
+        if (onChanged)
+            onChanged(id);
+    }
     void PagesMoved() override { ++pagesMoved; }
     void ToastChanged() override {
         ++toastChanges;

@@ -8,19 +8,17 @@
 
 namespace keplo::tools {
 
-/// Runs the package download the way the download page does, without a window: progress lines go to
-/// `out`; after a failed start or transfer it presses the button again (stop, then start), as a user
-/// would, up to a number of starts.
+/// Runs the package download the way the download page does, without a window: one press of the
+/// start button, after which the download retries by itself; progress, speed and retry lines go to
+/// `out`.
 class FetchRunner final : public download::DownloadView {
   public:
-    static constexpr int kMaxStarts = 100;
-
     FetchRunner(download::TDownloadController::Settings settings, std::ostream& out);
 
-    /// True when the file is complete; otherwise LastError() says why.
-    [[nodiscard]] bool Run(int maxStarts = kMaxStarts);
+    /// True when the file is complete (and, when a digest was expected, verified); otherwise
+    /// LastError() says why.
+    [[nodiscard]] bool Run();
     const std::string& LastError() const;
-    int Starts() const { return starts_; }
 
     void SetStartStopEnabled(bool) override {}
     void SetStartStopCaption(const std::string&) override {}
@@ -29,12 +27,13 @@ class FetchRunner final : public download::DownloadView {
     void SetProgressText(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
     void DownloadComplete() override { complete_ = true; }
+    void SetSpeedText(const std::string& text) override;
+    void SetRetryText(const std::string& text) override;
 
   private:
     download::TDownloadController controller_;
     std::ostream& out_;
     bool complete_ = false;
-    int starts_ = 0;
 };
 
 }  // namespace keplo::tools

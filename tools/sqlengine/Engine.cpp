@@ -20,7 +20,12 @@ namespace {
 EngineContext MakeContext(Catalog& catalog, const EngineOptions& o) {
     const std::string machine = o.machineName.empty() ? peer::MachineName() : o.machineName;
     auto peerUid = o.peerUid ? o.peerUid : &peer::LoopbackPeerUid;
-    return EngineContext{catalog,      machine + "\\" + o.instanceName, machine, o.adminUids, std::move(peerUid),
+    return EngineContext{catalog,
+                         machine + "\\" + o.instanceName,
+                         machine,
+                         o.adminUids,
+                         std::move(peerUid),
+                         DataFileResolver(o.winePrefix),
                          o.beforeBatch};
 }
 

@@ -29,6 +29,7 @@ struct EngineOptions {
     std::string saPassword;              ///< empty: "sa" cannot log in
     std::set<uint32_t> adminUids = {0};  ///< owners whose Windows logins are admitted, as sysadmin
     std::string machineName;             ///< empty: this host's name in upper case
+    std::string winePrefix;              ///< whose drives paths with a drive letter name (DataFileResolver)
     /// Who owns the client's end of a connection (client port, server port); empty: /proc/net/tcp.
     std::function<std::optional<uint32_t>(uint16_t, uint16_t)> peerUid;
     /// Runs on the connection's thread before each SQL batch is executed (tests make the engine stall

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Catalog.h"
+#include "DataFileResolver.h"
 
 namespace keplo::sqlengine {
 
@@ -18,6 +19,7 @@ struct EngineContext {
     std::set<uint32_t> adminUids;
     /// Owner uid of the client's end of a loopback connection (client port, server port).
     std::function<std::optional<uint32_t>(uint16_t, uint16_t)> peerUid;
+    DataFileResolver dataFiles;  ///< finds the files attach statements name
     /// Called before each SQL batch runs (a test seam); may be empty.
     std::function<void(const std::string& sql)> beforeBatch;
 };

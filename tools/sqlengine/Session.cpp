@@ -91,7 +91,7 @@ bool Session::Batch(const Principal& who, const TdsMessage& msg) {
     const std::string sql = Utf16LeToUtf8(SkipAllHeaders(msg.payload));
     if (ctx_.beforeBatch)
         ctx_.beforeBatch(sql);
-    StatementExecutor executor(ctx_.catalog, who);
+    StatementExecutor executor(ctx_.catalog, who, ctx_.dataFiles);
     return conn_.Write(BatchReply(executor.RunBatch(sql), ctx_.serverName));
 }
 
@@ -104,7 +104,7 @@ bool Session::Rpc(const Principal& who, const TdsMessage& msg) {
         w.DoneProc(kDoneError);
         return conn_.Write(w.Bytes());
     }
-    StatementExecutor executor(ctx_.catalog, who);
+    StatementExecutor executor(ctx_.catalog, who, ctx_.dataFiles);
     const ResultSet rs =
         executor.Tables(req.Value("@table_qualifier"), req.Value("@table_owner"), req.Value("@table_name"));
     WriteRows(w, rs);

@@ -45,7 +45,7 @@ StatementOutcome StatementExecutor::Run(const Statement& st) {
         return CreateLogin(*create);
     if (const auto* select = std::get_if<SelectStatement>(&st))
         return Select(*select);
-    SystemProcedures procedures(catalog_, caller_);
+    SystemProcedures procedures(catalog_, caller_, dataFiles_);
     return procedures.Execute(std::get<ExecStatement>(st));
 }
 

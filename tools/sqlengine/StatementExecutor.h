@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Catalog.h"
+#include "DataFileResolver.h"
 #include "Principal.h"
 #include "ResultSet.h"
 #include "Statement.h"
@@ -15,7 +16,8 @@ namespace keplo::sqlengine {
 /// statement does not stop the ones after it.
 class StatementExecutor {
   public:
-    StatementExecutor(Catalog& catalog, Principal caller) : catalog_(catalog), caller_(std::move(caller)) {}
+    StatementExecutor(Catalog& catalog, Principal caller, const DataFileResolver& dataFiles)
+        : catalog_(catalog), caller_(std::move(caller)), dataFiles_(dataFiles) {}
 
     /// One outcome per statement, or a single error outcome for a batch that does not parse.
     std::vector<StatementOutcome> RunBatch(std::string_view sql);
@@ -32,6 +34,7 @@ class StatementExecutor {
 
     Catalog& catalog_;
     Principal caller_;
+    const DataFileResolver& dataFiles_;
 };
 
 }  // namespace keplo::sqlengine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "DataFileResolver.h"
 #include "platform/Text.h"
 
 namespace keplo::sqlengine {
@@ -122,7 +121,7 @@ std::optional<SqlError> SystemProcedures::AttachDatabase(const Values& v) {
     for (std::size_t i = 1; i < v.size(); ++i) {
         if (!v[i])
             continue;
-        const auto file = DataFileResolver::Resolve(*v[i]);
+        const auto file = dataFiles_.Resolve(*v[i]);
         if (!file)
             return errors::CannotOpenPhysicalFile(*v[i]);
         if (catalog_.FileInUse(*file))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Catalog.h"
+#include "DataFileResolver.h"
 #include "Principal.h"
 #include "ResultSet.h"
 #include "Statement.h"
@@ -15,7 +16,8 @@ namespace keplo::sqlengine {
 /// with positional or named arguments. Any other name is error 2812.
 class SystemProcedures {
   public:
-    SystemProcedures(Catalog& catalog, const Principal& caller) : catalog_(catalog), caller_(caller) {}
+    SystemProcedures(Catalog& catalog, const Principal& caller, const DataFileResolver& dataFiles)
+        : catalog_(catalog), caller_(caller), dataFiles_(dataFiles) {}
 
     StatementOutcome Execute(const ExecStatement& exec);
 
@@ -29,6 +31,7 @@ class SystemProcedures {
 
     Catalog& catalog_;
     const Principal& caller_;
+    const DataFileResolver& dataFiles_;
 };
 
 }  // namespace keplo::sqlengine

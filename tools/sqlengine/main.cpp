@@ -7,11 +7,13 @@
 //   listening on 127.0.0.1:PORT       (TCP, the tabular data stream)
 //   ssrp on 127.0.0.1:PORT            (UDP, instance resolution; absent with --no-ssrp)
 // Port 0 (the default for both) picks a free port. --admin-uid may be repeated; without it the
-// administrator set is {0}.
+// administrator set is {0}. Started for Windows programs under Wine (WINEPREFIX set), it finds the files
+// they attach on that prefix's drives ("C:\..."), as an engine beside them on Windows would.
 #include <signal.h>
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string_view>
@@ -85,6 +87,8 @@ const char* ParseArgs(int argc, char** argv, EngineOptions& o) {
 int main(int argc, char** argv) {
     EngineOptions options;
     options.instanceName.clear();
+    if (const char* prefix = std::getenv("WINEPREFIX"))
+        options.winePrefix = prefix;
     if (const char* why = ParseArgs(argc, argv, options))
         return Usage(why);
 

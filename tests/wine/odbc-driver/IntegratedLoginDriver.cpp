@@ -2,14 +2,16 @@
 // test odbcinst.ini, it lets the Windows build reach the engine stand-in through FreeTDS. Connecting is
 // rewritten: the Windows text (integrated security, "host\instance") becomes FreeTDS's (a ".\<host user>"
 // login with an empty password, which the stand-in accepts for an administrator's socket; an explicit
-// port, looked up on 127.0.0.1 at $KEPLO_SSRP_PORT or 1434). Every other call goes to FreeTDS's driver
-// ($KEPLO_FREETDS_DRIVER, else Debian's path for this processor) unchanged.
+// port, looked up on 127.0.0.1 at $KEPLO_SSRP_PORT or 1434). A data source that is not on this machine,
+// or not found there, fails the connection here, so that FreeTDS never asks another host. Every other call
+// goes to FreeTDS's driver ($KEPLO_FREETDS_DRIVER, else Debian's path for this processor) unchanged.
 #include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "LoopbackInstances.h"
@@ -50,16 +52,22 @@ uint16_t SsrpPort() {
     return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : 1434;
 }
 
-// FreeTDS's text for the Windows one; the text unchanged when it cannot be read or resolved, so that
-// FreeTDS reports the failure itself.
-std::string Rewrite(const std::string& windowsText) {
+std::string MachineName() {
+    char name[256] = {};
+    return ::gethostname(name, sizeof name - 1) == 0 ? name : "";
+}
+
+// FreeTDS's text for the Windows one; nothing when it cannot be read or names no server on this machine.
+std::optional<std::string> Rewrite(const std::string& windowsText) {
     const auto fragments = winetest::FragmentsFromWindowsText(windowsText);
     const auto address = fragments ? sqlprov::ParseDataSource(fragments->dataSource) : std::nullopt;
-    const auto server = address ? winetest::ResolveOnLoopback(*address, SsrpPort()) : std::nullopt;
+    const auto server = address ? winetest::ResolveOnLoopback(*address, MachineName(), SsrpPort()) : std::nullopt;
     if (!server)
-        return windowsText;
+        return std::nullopt;
     return sqlprov::OdbcConnectionString(sqlprov::OdbcDriverKind::FreeTds, *fragments, *server, HostUser());
 }
+
+constexpr short kSqlError = -1;
 
 }  // namespace
 
@@ -77,10 +85,12 @@ extern "C" __attribute__((visibility("default"))) Small SQLDriverConnect(Handle 
     using Fn = Small (*)(Handle, Handle, const unsigned char*, Small, unsigned char*, Small, Small*, USmall);
     const auto real = Real<Fn>("SQLDriverConnect");
     if (!real || !in)
-        return -1;
+        return kSqlError;
     const char* text = reinterpret_cast<const char*>(in);
-    const std::string rewritten = Rewrite(inLength < 0 ? std::string(text) : std::string(text, std::size_t(inLength)));
-    return real(dbc, window, reinterpret_cast<const unsigned char*>(rewritten.c_str()), -3 /* SQL_NTS */, out, outMax,
+    const auto rewritten = Rewrite(inLength < 0 ? std::string(text) : std::string(text, std::size_t(inLength)));
+    if (!rewritten)
+        return kSqlError;
+    return real(dbc, window, reinterpret_cast<const unsigned char*>(rewritten->c_str()), -3 /* SQL_NTS */, out, outMax,
                 outLength, completion);
 }
 
@@ -90,12 +100,15 @@ extern "C" __attribute__((visibility("default"))) Small SQLDriverConnectW(Handle
     using Fn = Small (*)(Handle, Handle, const Wide*, Small, Wide*, Small, Small*, USmall);
     const auto real = Real<Fn>("SQLDriverConnectW");
     if (!real || !in)
-        return -1;
+        return kSqlError;
     std::u16string wide;
     for (std::size_t i = 0; inLength < 0 ? in[i] != 0 : i < std::size_t(inLength); ++i)
         wide += static_cast<char16_t>(in[i]);
-    const std::u16string rewritten = text::Utf8ToUtf16(Rewrite(text::Utf16ToUtf8(wide)));
-    return real(dbc, window, reinterpret_cast<const Wide*>(rewritten.c_str()), -3 /* SQL_NTS */, out, outMax, outLength,
+    const auto rewritten = Rewrite(text::Utf16ToUtf8(wide));
+    if (!rewritten)
+        return kSqlError;
+    const std::u16string text = text::Utf8ToUtf16(*rewritten);
+    return real(dbc, window, reinterpret_cast<const Wide*>(text.c_str()), -3 /* SQL_NTS */, out, outMax, outLength,
                 completion);
 }
 

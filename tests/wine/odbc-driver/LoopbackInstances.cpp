@@ -42,11 +42,19 @@ std::optional<uint16_t> LookUpPort(const std::string& instance, uint16_t ssrpPor
 
 }  // namespace
 
-std::optional<sqlprov::OdbcServer> ResolveOnLoopback(const sqlprov::DataSourceAddress& address, uint16_t ssrpPort) {
-    if (address.port || address.instance.empty())
-        return sqlprov::OdbcServer{address.host, address.port.value_or(1433)};
-    if (address.host != "127.0.0.1" && !text::AsciiIEquals(address.host, "localhost"))
+bool IsThisMachine(std::string_view host, std::string_view machineName) {
+    if (host == "127.0.0.1" || text::AsciiIEquals(host, "localhost"))
+        return true;
+    const std::string_view firstLabel = machineName.substr(0, machineName.find('.'));
+    return !host.empty() && (text::AsciiIEquals(host, machineName) || text::AsciiIEquals(host, firstLabel));
+}
+
+std::optional<sqlprov::OdbcServer> ResolveOnLoopback(const sqlprov::DataSourceAddress& address,
+                                                     std::string_view machineName, uint16_t ssrpPort) {
+    if (!IsThisMachine(address.host, machineName))
         return std::nullopt;
+    if (address.port || address.instance.empty())
+        return sqlprov::OdbcServer{"127.0.0.1", address.port.value_or(1433)};
     const auto port = LookUpPort(address.instance, ssrpPort);
     if (!port)
         return std::nullopt;
