@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "install/InstallStep.h"
 #include "sqlprov/ProvisioningHost.h"
 
 namespace keplo::install {
@@ -30,6 +31,8 @@ class InstallHost : public sqlprov::ProvisioningHost {
         (void)names;
         return ProgramsAnswer::Cancel;
     }
+    /// A step started or ended (see InstallStep). The log has its line already when an end arrives.
+    virtual void StepChanged(const StepEvent& /*event*/) {}
 };
 
 }  // namespace keplo::install

@@ -9,6 +9,8 @@
 #include "install/InstallationSetAside.h"
 #include "install/InstallationWorker.h"
 #include "install/RunningPrograms.h"
+#include "install/SetupLog.h"
+#include "install/StepReport.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
@@ -61,52 +63,101 @@ InstallOutcome RefusePackage(const std::string& path, InstallHost& host) {
     return InstallOutcome::PackageRefused;
 }
 
+std::string ModeName(sqlprov::TInstallMode mode) {
+    return mode == sqlprov::TInstallMode::imAuto     ? "auto"
+           : mode == sqlprov::TInstallMode::imManual ? "manual"
+                                                     : "express";
+}
+
+// The engine's own setup, in the automatic modes; its configuration file is the one failure that stops the
+// installation.
+void InstallEngine(const InstallContext& c, InstallHost& host) {
+    if (!Automatic(c.Mode))
+        return SkipStep(host, InstallStep::EngineSetup, "manual mode: the chosen server is used");
+    RunStep(host, InstallStep::EngineSetup, /*guarded=*/false, [&] {
+        if (!sqlprov::RunEngineSetup(host, c.InstallRoot, c.TempDir))
+            return StepOutcome{StepResult::Failed, "cannot start " + sqlprov::EngineSetupProgram(c.InstallRoot)};
+        // The engine's setup reports nothing back: whether it installed shows in the steps that need it.
+        return StepOutcome{StepResult::Succeeded, sqlprov::EngineSetupProgram(c.InstallRoot) + " ran"};
+    });
+}
+
 void ProvisionDatabases(const InstallContext& c, const std::shared_ptr<InstallHost>& host,
                         const std::string& dataSource) {
-    if (Automatic(c.Mode))
-        sqlprov::RunEngineSetup(*host, c.InstallRoot, c.TempDir);
-    // Whether the attachments went through shows in the final check.
-    (void)sqlprov::AttachDB(host, c.InstallRoot, dataSource);
-    sqlprov::RemoveEngineConfiguration(c.TempDir);
+    InstallEngine(c, *host);
+    RunStep(*host, InstallStep::LoginAndAttach, /*guarded=*/false, [&] {
+        // Whether the attachments went through also shows in the final check.
+        std::string failure;
+        const bool attached = sqlprov::AttachDB(host, c.InstallRoot, dataSource, &failure);
+        sqlprov::RemoveEngineConfiguration(c.TempDir);
+        return attached ? StepOutcome{StepResult::Succeeded, "on " + dataSource}
+                        : StepOutcome{StepResult::Failed, "on " + dataSource + ": " + failure};
+    });
 }
 
-void RunFontInstaller(const std::string& appFolder) {
+StepOutcome RunFontInstaller(const std::string& appFolder) {
     // A missing installer fails to start silently, and then there is nothing to wait for.
-    (void)platform::StartHiddenProgram(appFolder + "\\" + std::string(kFontInstaller));
+    const std::string installer = appFolder + "\\" + std::string(kFontInstaller);
+    const bool started = platform::StartHiddenProgram(installer);
     platform::Current().HideWindowByTitle(kFontInstaller);
     platform::WaitWhileProcessExists(kFontInstaller);
+    return started ? StepOutcome{StepResult::Succeeded, installer}
+                   : StepOutcome{StepResult::Failed, "cannot start " + installer};
 }
 
-void RegisterControls(const std::string& appFolder) {
+StepOutcome RegisterControls(const std::string& appFolder) {
     const std::string x64 = appFolder + "\\Tools\\ARM_ActiveX_X64.ocx";
     const std::string x86 = appFolder + "\\Tools\\ARM_ActiveX_X86.ocx";
     const bool windows64 = platform::IsWindows64();
-    for (const std::string& control : {windows64 ? x64 : x86, windows64 ? x86 : x64})
+    std::string attempted;
+    for (const std::string& control : {windows64 ? x64 : x86, windows64 ? x86 : x64}) {
         Guarded([&] { platform::RegisterOcx(control); });
+        attempted += (attempted.empty() ? "" : ", ") + control;
+    }
+    // A control this process cannot load is skipped without a word, so only the attempt is known.
+    return {StepResult::Succeeded, "attempted " + attempted};
 }
 
-void RemoveEnginePackages(const std::string& appFolder) {
+StepOutcome WriteTraceFlag() {
+    if (sqlprov::WriteTraceFlag())
+        return {StepResult::Succeeded,
+                std::string(sqlprov::kTraceFlagName) + "=" + std::string(sqlprov::kTraceFlagValue)};
+    return {StepResult::Failed, "the registry value could not be written"};
+}
+
+StepOutcome RemoveEnginePackages(const std::string& appFolder) {
     (void)platform::DeleteFolder(appFolder + "\\SQL");
     for (const char* package : {"\\SQL32E.zip", "\\SQL64E.zip"})
         (void)platform::DeleteFile(appFolder + package);
+    return {StepResult::Succeeded, appFolder + "\\SQL"};
 }
 
-void PlaceShortcut(const std::string& appFolder) {
+StepOutcome PlaceShortcut(const std::string& appFolder) {
     const std::string desktop = platform::GetSpecialFolder(platform::kCsidlCommonDesktopDirectory);
     // Without a known desktop folder the bare link name would land in the root of the current drive.
     if (desktop.empty())
-        return;
-    platform::CreateShortcut(appFolder + "\\Keplo.exe", desktop + "\\" + std::string(kShortcutName));
+        return {StepResult::Skipped, "no desktop folder"};
+    const std::string link = desktop + "\\" + std::string(kShortcutName);
+    platform::CreateShortcut(appFolder + "\\Keplo.exe", link);
+    return {StepResult::Succeeded, link};
 }
 
 // The databases of an earlier installation pass the check whatever this run did, so a run whose own files
 // were not extracted has not installed the application and must not say it has.
 InstallOutcome Finish(const std::string& appFolder, const std::string& dataSource, bool extracted, InstallHost& host) {
-    const bool verified = sqlprov::VerifyDatabases(dataSource);
+    bool verified = false;
+    RunStep(host, InstallStep::FinalCheck, /*guarded=*/true, [&] {
+        verified = sqlprov::VerifyDatabases(dataSource);
+        return verified ? StepOutcome{StepResult::Succeeded, "both databases found on " + dataSource}
+                        : StepOutcome{StepResult::Failed,
+                                      "the databases are not reachable on " + dataSource + " with the product login"};
+    });
     const bool installed = verified && extracted;
     if (installed)
-        PlaceShortcut(appFolder);
+        RunStep(host, InstallStep::Shortcut, /*guarded=*/false, [&] { return PlaceShortcut(appFolder); });
     else
+        SkipStep(host, InstallStep::Shortcut, "not installed");
+    if (!installed)
         host.SetFinishTexts(kInstallationFailed, "");
     host.ShowFinishPage();
     return installed ? InstallOutcome::Succeeded : InstallOutcome::Failed;
@@ -121,6 +172,9 @@ InstallOutcome GiveUp(InstallHost& host) {
 
 InstallOutcome RunSteps(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
     const std::string appFolder = AppFolder(c.InstallRoot);
+    const std::string dataSource = sqlprov::DataSource(c.Mode, c.ServerText, c.InstanceName);
+    SetupLog::Current().Note("installation", "mode " + ModeName(c.Mode) + ", folder " + appFolder + ", server " +
+                                                 dataSource + (Automatic(c.Mode) ? ", package " + c.SQLPath : ""));
     // Before anything of an earlier installation is touched: its running programs could not be replaced.
     if (!CloseRunningPrograms(appFolder, *host))
         return GiveUp(*host);
@@ -134,13 +188,16 @@ InstallOutcome RunSteps(const InstallContext& c, const std::shared_ptr<InstallHo
     replaced.Settle(extracted);
     if (worker->packageRefused)
         return RefusePackage(c.SQLPath, *host);
-    const std::string dataSource = sqlprov::DataSource(c.Mode, c.ServerText, c.InstanceName);
-    if (extracted)
+    if (extracted) {
         ProvisionDatabases(c, host, dataSource);
-    Guarded([&] { RunFontInstaller(appFolder); });
-    RegisterControls(appFolder);
-    sqlprov::WriteTraceFlag();
-    Guarded([&] { RemoveEnginePackages(appFolder); });
+    } else {
+        SkipStep(*host, InstallStep::EngineSetup, "files not extracted");
+        SkipStep(*host, InstallStep::LoginAndAttach, "files not extracted");
+    }
+    RunStep(*host, InstallStep::Fonts, /*guarded=*/true, [&] { return RunFontInstaller(appFolder); });
+    RunStep(*host, InstallStep::Components, /*guarded=*/true, [&] { return RegisterControls(appFolder); });
+    RunStep(*host, InstallStep::TraceFlag, /*guarded=*/true, [] { return WriteTraceFlag(); });
+    RunStep(*host, InstallStep::CleanUp, /*guarded=*/true, [&] { return RemoveEnginePackages(appFolder); });
     return Finish(appFolder, dataSource, extracted, *host);
 }
 

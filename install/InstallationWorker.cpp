@@ -4,6 +4,8 @@
 #include "download/PackageManifest.h"
 #include "install/Installation.h"
 #include "install/PayloadStaging.h"
+#include "install/SetupLog.h"
+#include "install/StepReport.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -82,16 +84,35 @@ namespace {
 bool PackageAccepted(TInstallRecord& r, const std::optional<download::PackageManifest>& manifest) {
     if (!platform::FileExists(r.SQLPath))
         return true;
+    const StepClock clock;
     r.packageCheck = download::CheckPackageFile(r.SQLPath, manifest);
     if (r.packageCheck.verdict != download::PackageVerdict::Verified)
         download::RecordPackageCheck(download::PackageRecordPath(r.tmp), r.packageCheck);
     r.packageRefused = r.packageCheck.verdict == download::PackageVerdict::Damaged;
+    SetupLog::Current().Step("check engine package", r.packageRefused ? "refused" : "ok", clock.Elapsed(),
+                             r.SQLPath + ": " + r.packageCheck.Describe());
     return !r.packageRefused;
+}
+
+// One archive extracted as one step: announced, timed and logged; its failure is passed on.
+void ExtractStep(TInstallRecord& r, InstallStep step, const std::string& fileName, const std::string& baseDir,
+                 std::string_view password) {
+    ReportStepStartedFromWorker(*r.host, step);
+    const StepClock clock;
+    try {
+        ExtractArchive(fileName, baseDir, password);
+    } catch (...) {
+        ReportStepEndedFromWorker(*r.host, step, clock,
+                                  {StepResult::Failed, fileName + ": " + DescribeCurrentException()});
+        throw;
+    }
+    ReportStepEndedFromWorker(*r.host, step, clock, {StepResult::Succeeded, fileName + " into " + baseDir});
 }
 
 }  // namespace
 
 void InstallWorkerBody(TInstallRecord& r) {
+    bool packDone = false;
     try {
         const bool shipped = IsShippedPackage(r.SQLPath);
         std::optional<download::PackageManifest> manifest;
@@ -100,15 +121,25 @@ void InstallWorkerBody(TInstallRecord& r) {
         if (r.extsql && !shipped && !PackageAccepted(r, manifest))
             throw Error("Engine package refused", r.SQLPath, r.packageCheck.Describe());
         ShowStatus(*r.host, kLoadingProgramFiles);
-        ExtractArchive(PackFilePath(r.tmp), r.appFolder, kPackPassword);
+        ExtractStep(r, InstallStep::ExtractFiles, PackFilePath(r.tmp), r.appFolder, kPackPassword);
+        packDone = true;
         if (r.extsql) {
             if (shipped && !PackageAccepted(r, manifest))
                 throw Error("Engine package refused", r.SQLPath, r.packageCheck.Describe());
             ShowStatus(*r.host, kLoadingDatabaseFiles);
-            ExtractArchive(r.SQLPath, r.appFolder + "\\SQL\\", {});
+            ExtractStep(r, InstallStep::ExtractEnginePackage, r.SQLPath, r.appFolder + "\\SQL\\", {});
         }
         r.b.store(true, std::memory_order_release);
     } catch (...) {  // files extracted so far stay; the caller learns the outcome from b
+    }
+    try {
+        if (!r.extsql)
+            SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "manual mode: no engine package");
+        else if (r.packageRefused)
+            SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "the engine package was refused");
+        else if (!packDone)
+            SkipStepFromWorker(*r.host, InstallStep::ExtractEnginePackage, "program files not extracted");
+    } catch (...) {
     }
     // Each archive was closed when its extraction ended, so the UI side may delete the packages at once.
     r.bCompleted.store(true, std::memory_order_release);

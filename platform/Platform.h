@@ -98,6 +98,18 @@ class Platform {
     virtual bool ProcessIdRunning(uint32_t pid) = 0;
     /// Registers an ActiveX control file silently when this process can load it; never reports.
     virtual void RegisterOcx(std::string_view path) = 0;
+
+    // --- readiness, looked at before anything is written -----------------------------------------
+    /// Bytes per physical sector of the drive holding `path` (the nearest existing folder of it);
+    /// nothing when the host cannot tell (a network path, a file system on no block device).
+    virtual std::optional<int64_t> PhysicalSectorSize(std::string_view path) = 0;
+    /// The root of the drive the system runs from ("C:\" on Windows, "/" on POSIX).
+    virtual std::string SystemDriveRoot() = 0;
+    /// The name of the first sign that the system waits for a restart before programs may be installed
+    /// (see RestartIndicators.h); empty when there is none.
+    virtual std::string PendingRestart() = 0;
+    /// The operating system's name, version and architecture, as the setup log records it.
+    virtual std::string SystemDescription() = 0;
 };
 
 /// The platform in force: the host's, unless a test installed another.

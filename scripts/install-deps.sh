@@ -33,8 +33,8 @@ packages=(
   libodbc2:i386 tdsodbc:i386
   # 32-bit host compilers for the test-only ODBC driver loaded by 32-bit Wine
   gcc-multilib g++-multilib
-  # misc tools used by scripts
-  procps psmisc time file iproute2
+  # misc tools used by scripts (util-linux: flock and setpriv for the silent runs' exit codes)
+  procps psmisc time file iproute2 util-linux
 )
 
 missing=()

@@ -75,13 +75,16 @@ void AttachWorkerBody(TAttachDBRecord& r) {
         command.SetCommandTimeout(CurrentClientSettings().attachCommandTimeoutSeconds);
         GrantAndAttachAll(r, command);
         r.b.store(true, std::memory_order_release);
-    } catch (...) {  // the rest of the databases stay unattached; the caller learns it from b
+    } catch (const std::exception& e) {  // the rest of the databases stay unattached; the caller learns it from b
+        r.failure = e.what();
+    } catch (...) {
+        r.failure = "unknown error";
     }
     r.bCompleted.store(true, std::memory_order_release);
 }
 
-bool AttachDB(const std::shared_ptr<ProvisioningHost>& host, std::string_view installRoot,
-              std::string_view dataSource) {
+bool AttachDB(const std::shared_ptr<ProvisioningHost>& host, std::string_view installRoot, std::string_view dataSource,
+              std::string* failure) {
     auto record = std::make_shared<TAttachDBRecord>();
     record->host = host;
     record->dataSource = std::string(dataSource);
@@ -89,7 +92,10 @@ bool AttachDB(const std::shared_ptr<ProvisioningHost>& host, std::string_view in
     RecordServer(installRoot, dataSource);
     record->ConS = std::string(kIntegratedSecurityPrefix) + record->dataSource;
     platform::RunWorkerAndWait<TAttachDBRecord>(record, AttachWorkerBody);
-    return record->b.load(std::memory_order_acquire);
+    const bool attached = record->b.load(std::memory_order_acquire);
+    if (failure != nullptr && !attached)
+        *failure = record->failure;
+    return attached;
 }
 
 }  // namespace keplo::sqlprov

@@ -38,26 +38,29 @@ void WriteEngineConfiguration(std::string_view path) {
     file.Close();
 }
 
-void RunEngineSetup(ProvisioningHost& host, std::string_view installRoot, std::string_view tempDir) {
+bool RunEngineSetup(ProvisioningHost& host, std::string_view installRoot, std::string_view tempDir) {
     host.SetStatusText(kEngineSetupStatus);
     const std::string configuration = EngineConfigurationPath(tempDir);
     WriteEngineConfiguration(configuration);
     // Whether the engine got installed shows only later, when the login and the attachments need it.
-    (void)platform::RunElevated(nullptr, EngineSetupProgram(installRoot), EngineSetupArguments(configuration));
+    const bool started =
+        platform::RunElevated(nullptr, EngineSetupProgram(installRoot), EngineSetupArguments(configuration));
     platform::WaitWhileProcessExists(kEngineSetupProcess);
+    return started;
 }
 
 void RemoveEngineConfiguration(std::string_view tempDir) {
     (void)platform::DeleteFile(EngineConfigurationPath(tempDir));
 }
 
-void WriteTraceFlag() noexcept {
+bool WriteTraceFlag() noexcept {
     try {
         platform::Platform& p = platform::Current();
         const auto view = p.IsWindows64() ? platform::RegistryView::Force64 : platform::RegistryView::Default;
-        (void)p.RegistryWriteString(platform::RegistryHive::LocalMachine, kTraceFlagKey, kTraceFlagName,
-                                    kTraceFlagValue, view);
+        return p.RegistryWriteString(platform::RegistryHive::LocalMachine, kTraceFlagKey, kTraceFlagName,
+                                     kTraceFlagValue, view);
     } catch (...) {
+        return false;
     }
 }
 

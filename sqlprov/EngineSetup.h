@@ -34,15 +34,16 @@ std::string EngineSetupArguments(std::string_view configurationPath);
 void WriteEngineConfiguration(std::string_view path);
 
 /// The engine-setup step: status line, configuration file (its failure propagates), the engine's setup
-/// started elevated (a failed start is not reported), then a wait, processing messages, while any
-/// process named setup.exe runs.
-void RunEngineSetup(ProvisioningHost& host, std::string_view installRoot, std::string_view tempDir);
+/// started elevated, then a wait, processing messages, while any process named setup.exe runs. Returns
+/// whether the engine's setup could be started; the installation goes on either way.
+[[nodiscard]] bool RunEngineSetup(ProvisioningHost& host, std::string_view installRoot, std::string_view tempDir);
 
 /// Deletes the configuration file; a missing file is no error.
 void RemoveEngineConfiguration(std::string_view tempDir);
 
 /// Adds the start-up trace flag to the instance's parameters, in the 64-bit registry on 64-bit Windows
-/// where the native engine keeps them. Never fails: the flag is an optimisation.
-void WriteTraceFlag() noexcept;
+/// where the native engine keeps them. Never fails: the flag is an optimisation; the result only says
+/// whether the value was written.
+[[nodiscard]] bool WriteTraceFlag() noexcept;
 
 }  // namespace keplo::sqlprov

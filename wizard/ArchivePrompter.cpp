@@ -1,5 +1,6 @@
 #include "wizard/ArchivePrompter.h"
 
+#include "install/SetupLog.h"
 #include "platform/MessagePump.h"
 #include "wizard/Texts.h"
 #include "wizard/WizardView.h"
@@ -17,6 +18,8 @@ std::optional<std::string> ArchivePrompter::AskPassword(std::string_view caption
         r.maxLength = maxLength;
         typed = dialogs_.AskText(r);
     });
+    install::SetupLog::Current().Note("archive password",
+                                      std::string(prompt) + (typed ? " -> given" : " -> cancelled"));
     return typed;
 }
 
@@ -33,6 +36,10 @@ archive::TZAAction ArchivePrompter::AskFailureAction(std::string_view message, B
         r.defaultButton = BoxButton::Abort;
         answer = dialogs_.ShowBox(r);
     });
+    install::SetupLog::Current().Note("archive question", std::string(message) + " -> " +
+                                                              (answer == BoxButton::Retry    ? "retry"
+                                                               : answer == BoxButton::Ignore ? "ignore"
+                                                                                             : "abort"));
     if (answer == BoxButton::Retry)
         return archive::TZAAction::fxaRetry;
     if (answer == BoxButton::Ignore)

@@ -63,10 +63,12 @@ enum class ControlId : uint8_t {
     Image3,
     LabelInstall,
     LoadingIndicatorInstall,
+    LabelStep,
     // finish
     Image5,
     LabelFinish,
     LabelFinish2,
+    LabelLog,
     Rectangle9,
     Label19,
     // download

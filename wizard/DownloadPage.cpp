@@ -1,5 +1,6 @@
 #include "wizard/DownloadPage.h"
 
+#include "install/SetupLog.h"
 #include "platform/Platform.h"
 #include "wizard/MainForm.h"
 #include "wizard/Notifications.h"
@@ -19,6 +20,8 @@ void DownloadPage::StartStop(std::string_view installRoot) {
         controller_ = std::make_unique<download::TDownloadController>(
             *this, MakeSettings(installRoot, platform::Current().IsWindows64()));
     const bool starting = controller_->Tag() != 1;
+    if (starting)
+        clock_ = install::StepClock();
     controller_->Label17Click();
     // A start returns when the transfer has ended. Neither complete nor stopped, it broke off: the button
     // must not go on offering to stop a download that no longer runs. Stopping it keeps the partial file,
@@ -28,6 +31,29 @@ void DownloadPage::StartStop(std::string_view installRoot) {
         if (!controller_->LastError().empty())
             ShowMessage(std::string(texts::kConnectionError) + "\r" + controller_->LastError());
     }
+    if (starting)
+        LogTransfer();
+}
+
+void DownloadPage::LogTransfer() {
+    const download::TDownloadController::Settings& s = controller_->GetSettings();
+    install::SetupLog& log = install::SetupLog::Current();
+    if (controller_->Complete()) {
+        log.Step("download engine package", "ok", clock_.Elapsed(), s.url + " into " + s.targetPath);
+        return;
+    }
+    // Stopped by the user, or given up: either way there is no package yet.
+    form_.SetExit(SetupExit::EnginePackage);
+    const std::string why = controller_->LastError().empty() ? "stopped" : controller_->LastError();
+    log.Step("download engine package", "failed", clock_.Elapsed(), s.url + ": " + why);
+}
+
+void DownloadPage::SetPackageUrl(std::string url) {
+    MakeSettings = [url = std::move(url)](std::string_view installRoot, bool windows64) {
+        download::TDownloadController::Settings s = download::TDownloadController::ForPackage(installRoot, windows64);
+        s.url = url;
+        return s;
+    };
 }
 
 void DownloadPage::SetStartStopEnabled(bool enabled) {

@@ -7,6 +7,7 @@
 
 #include "download/DownloadController.h"
 #include "download/DownloadView.h"
+#include "install/InstallStep.h"
 
 namespace keplo::wizard {
 
@@ -30,6 +31,9 @@ class DownloadPage final : public download::DownloadView {
 
     /// Makes the download's settings: the package from the build's download server unless replaced.
     SettingsMaker MakeSettings = &download::TDownloadController::ForPackage;
+    /// Fetches the package from `url` instead of the built-in address (an office's own mirror); the
+    /// file it is stored as stays the same.
+    void SetPackageUrl(std::string url);
     /// The download behind the page; null before the first start.
     download::TDownloadController* Controller() const { return controller_.get(); }
 
@@ -47,7 +51,11 @@ class DownloadPage final : public download::DownloadView {
     void OfferDownloadAgain();
 
   private:
+    /// The log's line of a transfer that ended; one that did not complete sets the exit code.
+    void LogTransfer();
+
     TMainFrm& form_;
+    install::StepClock clock_;
     std::unique_ptr<download::TDownloadController> controller_;
 };
 

@@ -186,6 +186,22 @@ constexpr ControlSpec ProgressText() {
     return s;
 }
 
+// The installation step under the installing page's spinner, from the installation's own step events.
+constexpr ControlSpec StepLine() {
+    return Text(C::LabelStep, "LabelStep", P::Install, {0, 322, 634, 24}, "", {kStepSize, Weight::Normal},
+                HAlign::Center);
+}
+
+// The log file's path under a failure text; paths read left to right.
+constexpr ControlSpec LogPath() {
+    ControlSpec s = Text(C::LabelLog, "LabelLog", P::Finish, {16, 238, 602, 40}, "", {}, HAlign::Center);
+    s.direction = Direction::LeftToRight;
+    s.wrap = true;
+    s.valign = VAlign::Top;
+    s.visible = false;
+    return s;
+}
+
 constexpr Font kSmallCaption{kSmallCaptionSize, Weight::DemiBold};
 constexpr Direction kLtr = Direction::LeftToRight;
 
@@ -250,10 +266,12 @@ constexpr std::array kTable{
     StatusLine(C::LabelInstall, "LabelInstall", P::Install, 202.5, 24, texts::kInstalling),
     Spinner(C::LoadingIndicatorInstall, "LoadingIndicatorInstall", P::Install, {282, 261, 70, 57},
             SpinnerStyle::Segments, kSpinnerColor),
+    StepLine(),
     // Finish.
     Image(C::Image5, "Image5", P::Finish, kLogo, Picture::Logo),
     StatusLine(C::LabelFinish, "LabelFinish", P::Finish, 202.5, 24, texts::kInstalled),
     StatusLine(C::LabelFinish2, "LabelFinish2", P::Finish, 230.5, 48, ""),
+    LogPath(),
     Fill(C::Rectangle9, "Rectangle9", P::Finish, kButton(236.5, 304), kButtonColor, C::Label19),
     Caption(C::Label19, "Label19", P::Finish, C::Rectangle9, kCaptionIn(kButton(0, 0)), texts::kClose),
     // Download.

@@ -1,17 +1,20 @@
 #include "wizard/MainForm.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "download/PackageLocation.h"
 #include "install/Installation.h"
 #include "install/PayloadStaging.h"
+#include "install/SetupLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "wizard/Art.h"
 #include "wizard/Layout.h"
 #include "wizard/Notifications.h"
 #include "wizard/ProductTexts.h"
+#include "wizard/RunLog.h"
 #include "wizard/StartChecks.h"
 #include "wizard/Texts.h"
 #include "wizard/Theme.h"
@@ -76,6 +79,7 @@ void TMainFrm::FormCreate() {
     TempDir = os.GetTempDirectory();
     if (!os.IsUserAnAdmin()) {
         ShowMessage(dialogs_, texts::kRunAsAdministrator);
+        SetExit(SetupExit::NotAdministrator);
         RequestEnd();
         return;
     }
@@ -84,7 +88,9 @@ void TMainFrm::FormCreate() {
     install::StagePayload(exePath, TempDir);
     if (!platform::FileExists(install::PackFilePath(TempDir))) {
         ShowMessage(dialogs_, texts::kPackMissing);
-        os.TerminateProcess(0);
+        // The process ends here, past every clean-up: the log's last line says how.
+        LogExit(SetupExit::PayloadDamaged);
+        os.TerminateProcess(ExitCode(SetupExit::PayloadDamaged));
     }
     InstanceName = "Keplo2012";
     TabItemSql.CreationSteps();
@@ -301,6 +307,7 @@ void TMainFrm::RequestEnd() {
 }
 
 void TMainFrm::ShowToast(std::string_view text, uint8_t seconds) {
+    install::SetupLog::Current().Note("toast", text);
     Toast1.ToastMessage = std::string(text);
     Toast1.Delay = static_cast<float>(seconds);
     Toast1.Show(Now(), view_.TextHeight({Toast1.FontSize, Weight::Normal}, Toast1.ToastMessage));
@@ -325,6 +332,38 @@ void TMainFrm::RunExtractZip(const std::string& SQLPath) {
         ExtractZip(SQLPath);
 }
 
+bool TMainFrm::ApplyOptions(const SetupOptions& options) {
+    if (options.url)
+        TabItemDownload.SetPackageUrl(*options.url);
+    if (TabItemSql.ApplyOptions(options))
+        return true;
+    SetExit(SetupExit::TargetUnusable);
+    return false;
+}
+
+void TMainFrm::InstallStepChanged(const install::StepEvent& event) {
+    if (event.result == install::StepResult::Running)
+        state_.SetText(C::LabelStep, install::StepCaption(event.step));
+    else if (event.result == install::StepResult::Failed)
+        failedSteps_.push_back(event.step);
+}
+
+// The exit code of an installation that did not install: a failed extraction names its archive.
+SetupExit TMainFrm::InstallationExit(install::InstallOutcome outcome) const {
+    if (outcome == install::InstallOutcome::Succeeded)
+        return SetupExit::Installed;
+    if (outcome == install::InstallOutcome::PackageRefused)
+        return SetupExit::EnginePackage;
+    auto failed = [this](install::InstallStep step) {
+        return std::find(failedSteps_.begin(), failedSteps_.end(), step) != failedSteps_.end();
+    };
+    if (failed(install::InstallStep::ExtractFiles))
+        return SetupExit::PayloadDamaged;
+    if (failed(install::InstallStep::ExtractEnginePackage))
+        return SetupExit::EnginePackage;
+    return SetupExit::Failed;
+}
+
 void TMainFrm::ExtractZip(const std::string& SQLPath) {
     install::InstallContext context;
     context.InstallRoot = InstallRoot;
@@ -333,11 +372,21 @@ void TMainFrm::ExtractZip(const std::string& SQLPath) {
     context.Mode = InstallMode();
     context.ServerText = ServerText();
     context.InstanceName = InstanceName;
+    failedSteps_.clear();
     const auto host = std::make_shared<WizardInstallHost>(*this);
-    if (install::RunInstallation(context, host) == install::InstallOutcome::PackageRefused) {
+    const install::InstallOutcome outcome = install::RunInstallation(context, host);
+    SetExit(InstallationExit(outcome));
+    if (outcome == install::InstallOutcome::PackageRefused) {
         // The damaged package is gone; fetching it again is what the message asked the user to do.
         host->WaitForSlide();
         TabItemDownload.OfferDownloadAgain();
+        return;
+    }
+    // Under the failure text, where to read what went wrong.
+    const std::string log = install::SetupLog::Current().Path();
+    if (outcome != install::InstallOutcome::Succeeded && !log.empty()) {
+        state_.SetText(C::LabelLog, log);
+        state_.SetVisible(C::LabelLog, true);
     }
 }
 

@@ -5,13 +5,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "install/InstallStep.h"
+#include "install/Installation.h"
 #include "sqlprov/DataSource.h"
 #include "wizard/ChangeTabAction.h"
 #include "wizard/Clock.h"
 #include "wizard/DownloadPage.h"
 #include "wizard/OptionsPage.h"
 #include "wizard/PageSlide.h"
+#include "wizard/SetupCommandLine.h"
+#include "wizard/SetupExit.h"
 #include "wizard/TTimer.h"
 #include "wizard/TToast.h"
 #include "wizard/WindowState.h"
@@ -43,6 +48,14 @@ class TMainFrm {
     int64_t FreeSize = 0;      ///< free bytes for the caller on the chosen drive
     int64_t TotalSize = 0;     ///< total bytes of the chosen drive
     std::string InstallRoot;   ///< the installation root, fixed by the install button
+
+    /// Chooses on the options page what the command line asked for (after the creation step): the server
+    /// and the mode, then the root. A root with Persian letters is refused as the folder chooser refuses
+    /// it; false then, with the exit code set.
+    [[nodiscard]] bool ApplyOptions(const SetupOptions& options);
+    /// The code the program ends with, as things stand: refusals and the installation set it.
+    SetupExit Exit() const { return exit_; }
+    void SetExit(SetupExit e) { exit_ = e; }
 
     // --- input from the front-end --------------------------------------------------------------
     /// A click on a control (button caption or frame, radio, mode label, close image).
@@ -102,6 +115,8 @@ class TMainFrm {
     std::function<void(const std::string& SQLPath)> OnExtractZip;
     /// Opens the installing page with its spinner on and starts Timer1 (a download has completed).
     void OpenInstallPageAfterDownload();
+    /// An installation step started or ended: the installing page names the running one.
+    void InstallStepChanged(const install::StepEvent& event);
 
     /// The installation mode selected on the options page, read afresh.
     sqlprov::TInstallMode InstallMode() const { return TabItemSql.Mode(); }
@@ -132,6 +147,7 @@ class TMainFrm {
 
   private:
     void RunHandler(ControlId handler);
+    SetupExit InstallationExit(install::InstallOutcome outcome) const;
     void PageHidden(PageId page);
     void TickToast(uint64_t now);
     void TickSpinners(uint64_t now);
@@ -144,6 +160,8 @@ class TMainFrm {
     ControlId hovered_ = ControlId::None;
     std::array<int, kControlCount> spinnerHeads_{};
     bool endRequested_ = false;
+    SetupExit exit_ = SetupExit::Failed;
+    std::vector<install::InstallStep> failedSteps_;  ///< of the installation that runs or ran last
 };
 
 /// The one main window of the running program (null before it exists).

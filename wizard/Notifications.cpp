@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "install/SetupLog.h"
 #include "platform/Error.h"
 #include "platform/Platform.h"
 #include "platform/Text.h"
@@ -64,6 +65,21 @@ BoxButton ButtonOf(TMsgDlgBtn b) {
     return BoxButton::None;
 }
 
+std::string AnswerName(TModalResult answer) {
+    switch (answer) {
+        case mrYes:
+            return "yes";
+        case mrNo:
+            return "no";
+        case mrOk:
+            return "ok";
+        case mrCancel:
+            return "cancel";
+        default:
+            return "closed";
+    }
+}
+
 }  // namespace
 
 void MarkUiThread() {
@@ -89,6 +105,7 @@ void ShowMessage(Dialogs& dialogs, std::string_view text) {
     BoxRequest r;
     r.title = ProgramTitle(platform::Current().OwnExecutablePath());
     r.text = std::string(text);
+    install::SetupLog::Current().Note("message", text);
     (void)dialogs.ShowBox(r);
 }
 
@@ -105,6 +122,7 @@ void MessageDialog(Dialogs& dialogs, std::string_view text, TMsgDlgType type, st
         r.buttons.push_back(ButtonOf(b));
     r.defaultButton = ButtonOf(defaultButton);
     const TModalResult answer = static_cast<TModalResult>(dialogs.ShowBox(r));
+    install::SetupLog::Current().Note("question", std::string(text) + " -> " + AnswerName(answer));
     if (completion)
         completion(answer);
 }
@@ -127,6 +145,7 @@ void ShowStartupError(Dialogs& dialogs, std::string_view text) {
     r.icon = BoxIcon::Error;
     r.ownedByWindow = false;
     r.centreOnScreen = true;
+    install::SetupLog::Current().Note("error box", text);
     (void)dialogs.ShowBox(r);
 }
 

@@ -84,6 +84,29 @@ void OptionsPage::Label11Click() {
     ChangeSizeLbl();
 }
 
+bool OptionsPage::ApplyOptions(const SetupOptions& options) {
+    using sqlprov::TInstallMode;
+    if (options.server)
+        form_.Controls().SetText(C::ComboBox1, *options.server);
+    if (options.mode == TInstallMode::imAuto)
+        Label13Click();
+    else if (options.mode == TInstallMode::imExpress)
+        Label20Click();
+    else if (options.mode == TInstallMode::imManual)
+        // Without a server the list waits for the load button: a search before the window shows would
+        // keep it hidden for seconds.
+        ShowMode(C::RadioButton2, true, true, false, false);
+    if (!options.dir)
+        return true;
+    if (HasPersianLetters(*options.dir)) {
+        ShowMessage(form_.Boxes(), texts::kEnglishFoldersOnly);
+        return false;
+    }
+    SetPath(*options.dir);
+    ChangeSizeLbl();
+    return true;
+}
+
 void OptionsPage::PathEdtChange() {
     const std::string trimmed = text::Trim(form_.State()[C::PathEdt].text);
     form_.Controls().SetAlign(C::PathEdt, trimmed.empty() ? HAlign::Center : HAlign::Left);

@@ -4,6 +4,7 @@
 
 #include "sqlprov/DataSource.h"
 #include "wizard/Controls.h"
+#include "wizard/SetupCommandLine.h"
 
 namespace keplo::sqlprov {
 class SourcesEnumerator;
@@ -39,6 +40,10 @@ class OptionsPage {
     void LoadSqlInstance();
     /// Puts a folder into the path field (the program is the only one that writes it).
     void SetPath(std::string_view folder);
+    /// Chooses what the command line asked for: the server, then the mode (the manual mode with its
+    /// server given loads no list), then the root, refused like a chosen folder when it has Persian
+    /// letters (false, the default root kept).
+    [[nodiscard]] bool ApplyOptions(const SetupOptions& options);
 
     /// Where discovery asks for servers; none: this machine's own instance look-up.
     sqlprov::SourcesEnumerator* ServerEnumerator = nullptr;

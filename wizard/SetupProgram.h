@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/SetupCommandLine.h"
+
 namespace keplo::wizard {
 
 class Dialogs;
@@ -19,9 +21,10 @@ class SetupFrontEnd {
     virtual int RunMainLoop() = 0;
 };
 
-/// The program: the single-instance guard "KeploSetupApp" (a second copy shows the start-up error box and
-/// ends), the main window and its creation step, and the main loop unless the creation step asked to end.
-/// The archive engine's questions are asked in the window meanwhile.
-int RunSetupProgram(SetupFrontEnd& frontEnd);
+/// The program with its window: the log opened, the single-instance guard "KeploSetupApp" (a second copy
+/// shows the start-up error box and ends), the main window and its creation step, the command line's
+/// choices on the options page, and the main loop unless the creation step asked to end. The archive
+/// engine's questions are asked in the window meanwhile. Returns the exit code (SetupExit).
+int RunSetupProgram(SetupFrontEnd& frontEnd, const SetupOptions& options = {});
 
 }  // namespace keplo::wizard

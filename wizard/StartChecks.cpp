@@ -1,6 +1,7 @@
 #include "wizard/StartChecks.h"
 
 #include "install/PayloadStaging.h"
+#include "install/SetupLog.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
@@ -9,6 +10,7 @@
 #include "wizard/MainForm.h"
 #include "wizard/Notifications.h"
 #include "wizard/PathRules.h"
+#include "wizard/ReadinessChecks.h"
 #include "wizard/Texts.h"
 
 namespace keplo::wizard {
@@ -50,10 +52,17 @@ void WriteRegionalFormats() {
                                      platform::RegistryView::Default);
 }
 
+bool StartChecks::Refuse(std::string_view toast, uint8_t seconds, SetupExit exit) {
+    form_.ShowToast(toast, seconds);
+    form_.SetExit(exit);
+    install::SetupLog::Current().Step("start checks", "refused", std::nullopt, toast);
+    return false;
+}
+
 bool StartChecks::FolderExists(const std::string& folder) {
     if (platform::DirectoryExists(folder))
         return true;
-    form_.ShowToast(texts::kFolderMissing, 1);
+    (void)Refuse(texts::kFolderMissing, 1, SetupExit::TargetUnusable);
     form_.View().FocusControl(ControlId::PathEdt, true);
     return false;
 }
@@ -61,16 +70,14 @@ bool StartChecks::FolderExists(const std::string& folder) {
 bool StartChecks::PackExists() {
     if (platform::FileExists(install::PackFilePath(form_.TempDir)))
         return true;
-    form_.ShowToast(texts::kPackFileMissing, 2);
-    return false;
+    return Refuse(texts::kPackFileMissing, 2, SetupExit::PayloadDamaged);
 }
 
 bool StartChecks::EnoughSpace(int64_t requiredMegabytes, std::string_view refusal) {
     // The figure of the last disk-space line, not measured again.
     if (ToMegabytes(form_.FreeSize) >= requiredMegabytes)
         return true;
-    form_.ShowToast(refusal, 4);
-    return false;
+    return Refuse(refusal, 4, SetupExit::TargetUnusable);
 }
 
 bool StartChecks::ModeAllows(TInstallMode mode) {
@@ -81,15 +88,23 @@ bool StartChecks::ModeAllows(TInstallMode mode) {
         MessageDialog(form_.Boxes(), texts::kDownloadQuestion, TMsgDlgType::mtInformation,
                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, TMsgDlgBtn::mbYes, 0,
                       [&answer](TModalResult r) { answer = r; });
+        if (answer != mrYes)
+            install::SetupLog::Current().Step("start checks", "declined", std::nullopt, texts::kDownloadQuestion);
         return answer == mrYes;
     }
     if (mode == TInstallMode::imExpress)
         return EnoughSpace(kRequiredMegabytes, texts::kNeed400Megabytes);
-    if (text::Trim(form_.ServerText()).empty()) {
-        form_.ShowToast(texts::kNoServer, 2);
-        return false;
-    }
+    if (text::Trim(form_.ServerText()).empty())
+        return Refuse(texts::kNoServer, 2, SetupExit::Failed);
     return EnoughSpace(kRequiredMegabytes, texts::kNeed400Megabytes);
+}
+
+bool StartChecks::SystemReady(const std::string& folder, TInstallMode mode, const EnginePackages& packages,
+                              bool windows64) {
+    const bool express = mode == TInstallMode::imExpress;
+    const std::string shipped = windows64 ? "SQL64E.zip" : "SQL32E.zip";
+    return ReadinessChecks(form_).Run(
+        folder, EnginePackageBytes(express, packages.downloaded, install::PackFilePath(form_.TempDir), shipped));
 }
 
 void StartChecks::Run() {
@@ -108,8 +123,11 @@ void StartChecks::Run() {
         return;
 
     form_.InstallRoot = InstallRootFromPath(folder);
-    const EnginePackages packages =
-        EnginePackagePaths(form_.StartDir, form_.InstallRoot, platform::Current().IsWindows64());
+    const bool windows64 = platform::Current().IsWindows64();
+    const EnginePackages packages = EnginePackagePaths(form_.StartDir, form_.InstallRoot, windows64);
+    if (mode != TInstallMode::imManual && !SystemReady(folder, mode, packages, windows64))
+        return;
+    install::SetupLog::Current().Step("start checks", "ok", std::nullopt, "root " + form_.InstallRoot);
     WriteRegionalFormats();
     const bool download = mode == TInstallMode::imAuto && !platform::FileExists(packages.downloaded);
     (void)platform::CreateDir(form_.InstallRoot + "\\KeploSystem");  // it may exist from an earlier run

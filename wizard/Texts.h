@@ -63,6 +63,23 @@ inline constexpr std::string_view kNeed400Megabytes = "حداقل 400 مگابا
 inline constexpr std::string_view kNoServer = "لطفا اس کیو ال سرور مورد نظر را جهت نصب انتخاب نمایید";
 inline constexpr std::string_view kDownloadQuestion = "آیا مایل به ادامه و دانلود پایگاه داده می باشید؟";
 
+// The checks before anything is written (automatic modes). The sector-size message ends with the
+// command that makes the drive report 4 KB sectors to the engine, which needs a restart.
+inline constexpr std::string_view kSectorSizeIntro = "اندازه سکتور فیزیکی درایو ";
+inline constexpr std::string_view kSectorSizeIs = " برابر ";
+inline constexpr std::string_view kSectorSizeRefusal =
+    " بایت است و پایگاه داده اس کیو ال سرور روی درایوی با سکتور بزرگتر از 4096 بایت نصب نمی شود.\r\r"
+    "راه حل: خط فرمان را با سطح دسترسی مدیریت باز کرده، دستور زیر را اجرا نمایید، سیستم را راه اندازی مجدد کرده "
+    "و سپس نصب را دوباره اجرا نمایید:\r";
+inline constexpr std::string_view kSectorSizeRemedy =
+    "REG ADD \"HKLM\\SYSTEM\\CurrentControlSet\\Services\\stornvme\\Parameters\\Device\" /v "
+    "\"ForcedPhysicalSectorSizeInBytes\" /t REG_MULTI_SZ /d \"* 4095\" /f";
+inline constexpr std::string_view kRestartPending =
+    "سیستم منتظر راه اندازی مجدد است و نصب پایگاه داده پیش از آن با خطا مواجه می شود. پیشنهاد می شود ابتدا سیستم را "
+    "راه اندازی مجدد نمایید.\r\rآیا مایل به ادامه نصب می باشید؟";
+inline constexpr std::string_view kTempSpaceIntro = "فضای خالی پوشه موقت ";
+inline constexpr std::string_view kTempSpaceRefusal = " کافی نیست. حداقل فضای خالی مورد نیاز: ";
+
 // Installing, finish and download pages.
 inline constexpr std::string_view kInstalling = "در حال نصب برنامه، لطفا تا پایان یافتن مراحل منتظر بمانید";
 inline constexpr std::string_view kInstalled = "نصب با موفقیت انجام شد";

@@ -32,5 +32,7 @@ inline constexpr double kWelcomeSize = 25;
 inline constexpr double kMemoSize = 16;
 inline constexpr double kTitleSize = 14;
 inline constexpr double kToastSize = 16;
+/// The installing page's step line under its spinner.
+inline constexpr double kStepSize = 14;
 
 }  // namespace keplo::wizard::theme

@@ -1,5 +1,7 @@
 #include "wizard/WizardInstallHost.h"
 
+#include "install/RunningPrograms.h"
+#include "install/SetupLog.h"
 #include "platform/MessagePump.h"
 #include "wizard/MainForm.h"
 #include "wizard/Notifications.h"
@@ -34,6 +36,11 @@ void WizardInstallHost::ShowFinishPage() {
 }
 
 install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std::string>& names) {
+    if (!form_.Boxes().Interactive()) {
+        install::SetupLog::Current().Step("running programs", "failed", std::nullopt,
+                                          install::RunningProgramsLogLine(names));
+        return install::ProgramsAnswer::Cancel;
+    }
     BoxRequest r;
     r.title = std::string(texts::kWarningTitle);
     r.text = std::string(texts::kProgramsRunning);
@@ -46,6 +53,10 @@ install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std
     r.direction = Direction::RightToLeft;
     return form_.Boxes().ShowBox(r) == BoxButton::Retry ? install::ProgramsAnswer::Retry
                                                         : install::ProgramsAnswer::Cancel;
+}
+
+void WizardInstallHost::StepChanged(const install::StepEvent& event) {
+    form_.InstallStepChanged(event);
 }
 
 void WizardInstallHost::ReportError(std::string_view message) {

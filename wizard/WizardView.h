@@ -50,6 +50,9 @@ class Dialogs {
     /// The platform's folder chooser titled `prompt`, starting in `startFolder`; nothing when cancelled or
     /// when the platform has no chooser.
     virtual std::optional<std::string> ChooseFolder(std::string_view prompt, std::string_view startFolder) = 0;
+    /// False when nobody sees the boxes (a silent run): a question whose safe answer would repeat it, such
+    /// as Retry, is not asked at all.
+    virtual bool Interactive() const { return true; }
 };
 
 /// What the wizard asks of the window that shows it. The front-end draws from the tables and the state

@@ -27,7 +27,7 @@ int QtProgram::RunMainLoop() {
     return QApplication::exec();
 }
 
-int RunQtSetupProgram(wizard::Dialogs* dialogs) {
+int RunQtSetupProgram(const wizard::SetupOptions& options, wizard::Dialogs* dialogs) {
     // Only end requests end the program; closing the window must not quit nested loops behind their back.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplicationEnd end;
@@ -36,7 +36,7 @@ int RunQtSetupProgram(wizard::Dialogs* dialogs) {
     platform::ScopedUiDispatcher installed(dispatcher);
     QtDialogs toolkit;
     QtProgram program(end, dialogs ? *dialogs : toolkit);
-    return wizard::RunSetupProgram(program);
+    return wizard::RunSetupProgram(program, options);
 }
 
 }  // namespace keplo::app

@@ -30,7 +30,8 @@ class QtProgram final : public wizard::SetupFrontEnd {
 };
 
 /// The whole program on Qt (a QApplication must exist): the core's waits pump the window's events, only
-/// end requests end the program, and the boxes are the toolkit's unless `dialogs` is given.
-int RunQtSetupProgram(wizard::Dialogs* dialogs = nullptr);
+/// end requests end the program, and the boxes are the toolkit's unless `dialogs` is given. Returns the
+/// exit code.
+int RunQtSetupProgram(const wizard::SetupOptions& options = {}, wizard::Dialogs* dialogs = nullptr);
 
 }  // namespace keplo::app

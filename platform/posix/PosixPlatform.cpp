@@ -21,11 +21,13 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
+#include "platform/RestartIndicators.h"
 #include "platform/Text.h"
 #include "platform/posix/DesktopEntry.h"
 #include "platform/posix/PosixFileUtil.h"
 #include "platform/posix/PosixProcesses.h"
 #include "platform/posix/PosixProfileWriter.h"
+#include "platform/posix/PosixReadiness.h"
 #include "platform/posix/RegistryStore.h"
 
 namespace keplo::platform {
@@ -252,6 +254,22 @@ void PosixPlatform::RegisterOcx(std::string_view path) {
     } catch (...) {
         // Registration never reports.
     }
+}
+
+std::optional<int64_t> PosixPlatform::PhysicalSectorSize(std::string_view path) {
+    return posix::PhysicalBlockSizeOf(path);
+}
+
+std::string PosixPlatform::SystemDriveRoot() {
+    return "/";
+}
+
+std::string PosixPlatform::PendingRestart() {
+    return posix::PendingRestartIndicator(std::string(restart::kRebootRequiredFile), RegistryStore::DefaultRoot());
+}
+
+std::string PosixPlatform::SystemDescription() {
+    return posix::DescribeSystem();
 }
 
 }  // namespace keplo::platform

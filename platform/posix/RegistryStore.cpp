@@ -73,4 +73,17 @@ std::optional<std::string> RegistryStore::ReadString(RegistryHive hive, std::str
     return RegistryText::Parse(*content).ReadString(FullKey(hive, key), name);
 }
 
+bool RegistryStore::KeyExists(RegistryHive hive, std::string_view key) const {
+    const auto content = posix::ReadWholeFile(HiveFile(hive));
+    return content && RegistryText::Parse(*content).HasKey(FullKey(hive, key));
+}
+
+std::optional<std::string> RegistryStore::RawValue(RegistryHive hive, std::string_view key,
+                                                   std::string_view name) const {
+    const auto content = posix::ReadWholeFile(HiveFile(hive));
+    if (!content)
+        return std::nullopt;
+    return RegistryText::Parse(*content).RawValue(FullKey(hive, key), name);
+}
+
 }  // namespace keplo::platform

@@ -21,6 +21,9 @@ class RegistryStore {
     [[nodiscard]] bool WriteString(RegistryHive hive, std::string_view key, std::string_view name,
                                    std::string_view data) const;
     std::optional<std::string> ReadString(RegistryHive hive, std::string_view key, std::string_view name) const;
+    bool KeyExists(RegistryHive hive, std::string_view key) const;
+    /// A value of any type in its .reg text form (see RegistryText::RawValue).
+    std::optional<std::string> RawValue(RegistryHive hive, std::string_view key, std::string_view name) const;
 
   private:
     std::string HiveFile(RegistryHive hive) const;

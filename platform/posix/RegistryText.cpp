@@ -180,4 +180,16 @@ void RegistryText::WriteString(std::string_view key, std::string_view name, std:
     k->values.push_back(Value{std::string(name), std::move(raw)});
 }
 
+bool RegistryText::HasKey(std::string_view key) const {
+    return FindKey(key) != nullptr;
+}
+
+std::optional<std::string> RegistryText::RawValue(std::string_view key, std::string_view name) const {
+    if (const Key* k = FindKey(key))
+        for (const Value& v : k->values)
+            if (text::AsciiIEquals(v.name, name))
+                return v.raw;
+    return std::nullopt;
+}
+
 }  // namespace keplo::platform

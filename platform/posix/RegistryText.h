@@ -27,6 +27,10 @@ class RegistryText {
     /// `key` is the full path including the hive name ("HKEY_CURRENT_USER\Control Panel\International").
     std::optional<std::string> ReadString(std::string_view key, std::string_view name) const;
     void WriteString(std::string_view key, std::string_view name, std::string_view data);
+    /// The key exists (it may hold no value).
+    bool HasKey(std::string_view key) const;
+    /// A value as the text writes it right of "=" ("\"text\"", "hex(7):41,00,..."), whatever its type.
+    std::optional<std::string> RawValue(std::string_view key, std::string_view name) const;
 
   private:
     struct Value {

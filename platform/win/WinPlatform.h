@@ -43,6 +43,12 @@ class WinPlatform : public Platform {
     std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
     bool ProcessIdRunning(uint32_t pid) override;
     void RegisterOcx(std::string_view path) override;
+
+    // Readiness (WinReadiness.cpp).
+    std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;
+    std::string SystemDriveRoot() override;
+    std::string PendingRestart() override;
+    std::string SystemDescription() override;
 };
 
 }  // namespace keplo::platform

@@ -154,9 +154,15 @@ TEST_F(QtWindowTest, TheProgramStartsOnTheWelcomePageAndEndsOnTheCloseImage) {
     });
     QTimer safety;
     safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    bool timedOut = false;
+    QObject::connect(&safety, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(3);
+    });
     safety.start(10000);
-    EXPECT_EQ(app::RunQtSetupProgram(&dialogs), 0);
+    // Closed without installing: the exit code says nothing was installed.
+    EXPECT_EQ(app::RunQtSetupProgram({}, &dialogs), 1);
+    EXPECT_FALSE(timedOut);
     EXPECT_TRUE(checked);
     EXPECT_EQ(wizard::MainFrm, nullptr);
 }

@@ -43,6 +43,20 @@ TEST_F(ScreenshotTest, RendersEveryPage) {
     Save("7-toast");
 }
 
+TEST_F(ScreenshotTest, RendersTheRunningStepAndAFailureWithItsLog) {
+    ReadyWindow().show();
+    Form().SetSpinner(C::LoadingIndicatorInstall, true);
+    Form().SetActivePage(PageId::Install);
+    Form().InstallStepChanged({install::InstallStep::LoginAndAttach, install::StepResult::Running, 0, {}});
+    Save("4-installing-step");
+    Form().Controls().SetText(C::LabelFinish, "عملیات نصب با خطا مواجه شد");
+    Form().Controls().SetText(C::LabelFinish2, "");
+    Form().Controls().SetText(C::LabelLog, "C:\\Users\\Office\\AppData\\Local\\Temp\\KeploSetup-20250301-140309.log");
+    Form().Controls().SetVisible(C::LabelLog, true);
+    Form().SetActivePage(PageId::Finish);
+    Save("5-finish-failed");
+}
+
 TEST_F(ScreenshotTest, RendersOptionModesAndADownloadInProgress) {
     os.disks["D:\\"] = {int64_t{183500} * 1048576, int64_t{476940} * 1048576};
     ReadyWindow().show();

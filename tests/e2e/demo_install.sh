@@ -8,35 +8,13 @@
 #   demo_install.sh DEMO_SETUP SCREENSHOT_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/e2e/install-lib.sh
-source "$here/install-lib.sh"
+# shellcheck source=tests/e2e/linux-lib.sh
+source "$here/linux-lib.sh"
 setup=$(realpath "$1")
 payload=$(dirname "$setup")/payload-tree
 shots=$2
 work=$(mktemp -d)
 pids=()
-
-# Programs that run from the private folder: the engine (by its pid file) and, after a failure, whatever
-# else is still running from there (an engine that had not written its pid file yet, its setup program).
-stop_installed_programs() {
-  local pid exe link stopped=()
-  for pidfile in "$work"/engine/*/engine.pid; do
-    [ -f "$pidfile" ] || continue
-    pid=$(cat "$pidfile")
-    exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
-    if [[ $exe == "$work"/* ]] && kill "$pid" 2>/dev/null; then stopped+=("$pid"); fi
-  done
-  for link in /proc/[0-9]*/exe; do
-    exe=$(readlink "$link" 2>/dev/null) || continue
-    pid=${link#/proc/}
-    pid=${pid%/exe}
-    if [[ $exe == "$work"/* ]] && kill "$pid" 2>/dev/null; then stopped+=("$pid"); fi
-  done
-  # They are not children of this script: wait for them to be gone.
-  for pid in "${stopped[@]}"; do
-    for _ in $(seq 50); do [ -d "/proc/$pid" ] || break; sleep 0.1; done
-  done
-}
 
 cleanup() {
   set +e
@@ -64,12 +42,8 @@ export DISPLAY
 
 root=$work/root
 app=$root/KeploSystem
-mkdir -p "$work"/{home,tmp,run,registry,engine} "$root" "$shots"
-chmod 700 "$work/run"
-port=$(free_udp_port) || fail "no free UDP port"
-export HOME=$work/home TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/run KEPLO_REGISTRY_ROOT=$work/registry
-export KEPLO_SQLENGINE_STATE_ROOT=$work/engine KEPLO_SQLENGINE_SSRP_PORT=$port KEPLO_SSRP_PORT=$port
-unset XDG_DATA_HOME XDG_DESKTOP_DIR QT_QPA_PLATFORMTHEME KEPLO_REGSVR32
+mkdir -p "$root" "$shots"
+isolate_run
 
 window_of() { # title -> window id
   xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": (" | awk '{ print $1; exit }'
@@ -150,34 +124,24 @@ close_setup() {
   wait "$setup_pid" || fail "the setup ended with status $?"
 }
 
-check_installation() {
-  check_application_folder "$payload" "$app"
-  check_server_line "$app/ConStr.ini" '.\Keplo2012'
+# What every run of the wizard leaves: the engine it started, the installation, and a log naming each step
+# without a password in it. Over an earlier installation the databases are attached already, which the
+# attachment step reports as its failure and the final check finds as they should be.
+check_wizard_run() {
   [ -s "$state/engine.pid" ] || fail "the engine setup left no engine running"
-  check_databases "$state" "$app/Data"
-
-  # The desktop launcher starts the application in its folder; the application finds its server.
-  local launcher="$HOME/Desktop/حسابداری کپلو.desktop" output
-  [ -f "$launcher" ] || fail "no desktop launcher: $(ls -A "$HOME/Desktop" 2>&1)"
-  grep -qx "Exec=\"$app/Keplo.exe\"" "$launcher" || fail "launcher: $(cat "$launcher")"
-  grep -qx "Path=$app/" "$launcher" || fail "launcher working folder: $(cat "$launcher")"
-  output=$(cd "$app" && ./Keplo.exe) || fail "the installed application does not run"
-  grep -qF 'database server: .\Keplo2012' <<<"$output" || fail "application output: $output"
-
-  # The fonts are installed for the user.
-  check_fonts "$payload" "$HOME/.local/share/fonts"
-
-  # The trace flag of the instance in the machine hive of the registry store.
-  local section
-  section=$(awk '/^\[/ { s = $0 } $0 == "\"SQLArg3\"=\"-T272\"" { print s }' \
-    "$KEPLO_REGISTRY_ROOT/HKEY_LOCAL_MACHINE.reg" 2>/dev/null)
-  [[ $section == "[HKEY_LOCAL_MACHINE\\"*".KEPLO2012\\"*"\\Parameters]" ]] || fail "trace flag missing ($section)"
+  check_installation
+  local log steps=("extract files" "extract engine package" "install database engine" "install fonts"
+    "register components" "final check" "desktop shortcut")
+  [ -z "$pass" ] && steps+=("create login and attach databases")
+  log=$(ls -t "$TMPDIR"/KeploSetup-*.log | head -n 1) || fail "the setup wrote no log"
+  check_log_steps "$log" "${steps[@]}"
+  check_no_passwords "$TMPDIR"/KeploSetup-*.log
 }
 
 state=$work/engine/KEPLO2012
 pass=
 install_through_wizard "$root" no
-check_installation
+check_wizard_run
 close_setup
 
 # Installing again over it, the user choosing the application folder itself (the page finds the earlier
@@ -187,6 +151,6 @@ engine=$(cat "$state/engine.pid")
 pass=again-
 install_through_wizard "$app" yes
 { [ "$(cat "$state/engine.pid")" = "$engine" ] && kill -0 "$engine"; } || fail "the engine was not kept running"
-check_installation
+check_wizard_run
 close_setup
 echo "demo setup installed completely in $root, twice"

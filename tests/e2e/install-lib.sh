@@ -60,14 +60,16 @@ click_continue=(411 378)
 click_close=(320 357)
 
 # The application folder holds the payload as shipped, but for the server line of the settings file and
-# the engine packages, which are removed once the engine is installed (or were never needed).
-check_application_folder() { # payload-tree application-folder
-  local payload=$1 app=$2 differences expected
-  differences=$(diff -rq "$payload" "$app" | sed "s|$payload|PAYLOAD|; s|$app|APP|" || true)
+# the engine packages, which are removed once the engine is installed (or were never needed). `extra`
+# lists, one per line, what the folder holds beyond that ("Only in APP: SQL64.zip", a downloaded package).
+check_application_folder() { # payload-tree application-folder [extra]
+  local payload=$1 app=$2 extra=${3:-} differences expected
+  differences=$(diff -rq "$payload" "$app" | sed "s|$payload|PAYLOAD|; s|$app|APP|" | sort || true)
   expected="Files PAYLOAD/ConStr.ini and APP/ConStr.ini differ
 Only in PAYLOAD: SQL32E.zip
 Only in PAYLOAD: SQL64E.zip"
-  [ "$differences" = "$expected" ] || fail "installed files differ from the payload: $differences"
+  [ -n "$extra" ] && expected=$(printf '%s\n%s' "$expected" "$extra")
+  [ "$differences" = "$(sort <<<"$expected")" ] || fail "installed files differ from the payload: $differences"
   [ "$(find "$app/Reports" -name '*.fr3' | wc -l)" = 80 ] || fail "not all reports installed"
   for f in Keplo.mdf Keplo_log.ldf KeploConfig.mdf KeploConfig_log.ldf; do
     [ -s "$app/Data/$f" ] || fail "database file $f missing"
@@ -101,5 +103,26 @@ check_databases() { # engine-state-folder data-folder-as-the-engine-sees-it
 check_fonts() { # payload-tree fonts-folder
   for font in "$1"/Tools/*.ttf; do
     cmp -s "$font" "$2/$(basename "$font")" || fail "font $(basename "$font") not installed in $2"
+  done
+}
+
+# The setup's log names each given step with the result "ok" (a step line: "time | step | result | ...").
+check_log_steps() { # log step...
+  local log=$1 step
+  shift
+  for step in "$@"; do
+    grep -qF " | $step | ok | " "$log" || fail "log has no successful \"$step\": $(cat "$log")"
+  done
+}
+
+# No password of the setup appears in the files: the archive password, the product login's, the engine
+# administrator's.
+check_no_passwords() { # file...
+  local secret file
+  for file in "$@"; do
+    [ -f "$file" ] || continue
+    for secret in 'QZXNB7373rtwqp_greenLantern#' 'HJKWT5858fdrsq' 'PkLmZ4747$%&'; do
+      if grep -qF -- "$secret" "$file"; then fail "a password appears in $file"; fi
+    done
   done
 }

@@ -15,10 +15,12 @@
 #include "ZipBuilder.h"
 #include "install/Installation.h"
 #include "install/InstallationWorker.h"
+#include "install/SetupLog.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "tests/platform_fake/FakePlatform.h"
 #include "tests/sqlprov/UiThreadDispatcher.h"
+#include "tests/support/LogScan.h"
 #include "tests/support/TempDir.h"
 
 /// An installation folder, a temporary folder with a pack, the recording platform, a window-like message
@@ -75,9 +77,15 @@ class RecordingInstallHost : public InstallHost {
     }
 
     std::deque<ProgramsAnswer> programsAnswers;
+    void StepChanged(const StepEvent& event) override {
+        steps.push_back(event);
+        stepOffUiThread |= std::this_thread::get_id() != uiThread;
+    }
 
     std::thread::id uiThread = std::this_thread::get_id();
     bool statusOffUiThread = false;
+    std::vector<StepEvent> steps;  ///< every announcement, in order
+    bool stepOffUiThread = false;
 
   private:
     EventLog& log_;
@@ -149,7 +157,15 @@ class InstallationFixture : public ::testing::Test {
             if (kLogged.count(c.op))
                 log.Add(c.op);
         };
+        EXPECT_TRUE(SetupLog::Current().Open((dir / "setup.log").string()));
     }
+    ~InstallationFixture() override {
+        SetupLog::Current().Close();
+        // Whatever a test made the installation log, no password may be in it.
+        keplo::test::ExpectNoPasswordInLogs(dir.path());
+    }
+    /// The setup log written so far.
+    std::string LogText() const { return keplo::test::ReadLogText(dir / "setup.log"); }
 
     /// InstallRoot; TempDir ends with a backslash, as the platform gives it on Windows.
     std::string Root() const { return dir.str() + "/root"; }

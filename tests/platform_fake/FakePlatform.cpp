@@ -296,4 +296,26 @@ void FakePlatform::RegisterOcx(std::string_view path) {
     Record("RegisterOcx", {std::string(path)});
 }
 
+std::optional<int64_t> FakePlatform::PhysicalSectorSize(std::string_view path) {
+    Record("PhysicalSectorSize", {std::string(path)});
+    auto it = LongestPrefix(sectorSizes, path);
+    if (it == sectorSizes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string FakePlatform::SystemDriveRoot() {
+    Record("SystemDriveRoot", {});
+    return systemDriveRoot;
+}
+
+std::string FakePlatform::PendingRestart() {
+    Record("PendingRestart", {});
+    return pendingRestart;
+}
+
+std::string FakePlatform::SystemDescription() {
+    return systemDescription;
+}
+
 }  // namespace keplo::test

@@ -69,6 +69,12 @@ class FakePlatform : public platform::Platform {
     bool runElevatedResult = true;
     bool startHiddenResult = true;
 
+    /// Physical sector sizes by path prefix (ASCII case-insensitive, longest match wins); no match: unknown.
+    std::map<std::string, int64_t> sectorSizes;
+    std::string systemDriveRoot = "C:\\";
+    std::string pendingRestart;  ///< PendingRestart's answer (empty: none)
+    std::string systemDescription = "Windows 10.0.19045 (64-bit)";
+
     /// Runs after each call has been recorded (outside the fake's lock): simulates side effects, such as a
     /// program creating a file or the user clicking while a wait runs.
     std::function<void(const PlatformCall&)> onCall;
@@ -129,6 +135,10 @@ class FakePlatform : public platform::Platform {
     std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
     bool ProcessIdRunning(uint32_t pid) override;
     void RegisterOcx(std::string_view path) override;
+    std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;
+    std::string SystemDriveRoot() override;
+    std::string PendingRestart() override;
+    std::string SystemDescription() override;
 
   private:
     using RegistryKey = std::tuple<int, int, std::string, std::string>;

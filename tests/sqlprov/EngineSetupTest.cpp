@@ -285,7 +285,7 @@ TEST_F(EngineSetupFixture, StartsTheSetupAndWaitsWhileAnySetupProgramRuns) {
         if (c.op == "RunElevated")
             configWritten = platform::FileExists(EngineConfigurationPath(TempDir()));
     };
-    RunEngineSetup(host, "D:", TempDir());
+    (void)RunEngineSetup(host, "D:", TempDir());
     EXPECT_EQ(host.status, std::vector<std::string>{std::string(kEngineSetupStatus)});
     EXPECT_TRUE(configWritten);
     const auto runs = fake.CallsTo("RunElevated");
@@ -300,7 +300,7 @@ TEST_F(EngineSetupFixture, StartsTheSetupAndWaitsWhileAnySetupProgramRuns) {
 
 TEST_F(EngineSetupFixture, AMissingSetupProgramEndsTheWaitAtTheFirstCheck) {
     fake.runElevatedResult = false;
-    RunEngineSetup(host, "D:", TempDir());
+    (void)RunEngineSetup(host, "D:", TempDir());
     EXPECT_EQ(fake.CallsTo("ProcessExists").size(), 1u);
     EXPECT_TRUE(platform::FileExists(EngineConfigurationPath(TempDir())));
     RemoveEngineConfiguration(TempDir());
@@ -309,7 +309,7 @@ TEST_F(EngineSetupFixture, AMissingSetupProgramEndsTheWaitAtTheFirstCheck) {
 }
 
 TEST_F(EngineSetupFixture, AnUnwritableConfigurationStopsBeforeTheSetupStarts) {
-    EXPECT_THROW(RunEngineSetup(host, "D:", (dir / "missing").string() + "/"), Error);
+    EXPECT_THROW((void)RunEngineSetup(host, "D:", (dir / "missing").string() + "/"), Error);
     EXPECT_TRUE(fake.CallsTo("RunElevated").empty());
 }
 
@@ -318,7 +318,7 @@ TEST(TraceFlag, GoesToTheNativeRegistryViewAndNeverFails) {
         test::FakePlatform fake;
         fake.windows64 = windows64;
         platform::ScopedPlatform scope(fake);
-        WriteTraceFlag();
+        (void)WriteTraceFlag();
         const auto view = windows64 ? platform::RegistryView::Force64 : platform::RegistryView::Default;
         EXPECT_EQ(fake.RegistryValue(platform::RegistryHive::LocalMachine,
                                      "SOFTWARE\\Microsoft\\Microsoft SQL Server\\MSSQL11.KEPLO2012\\MSSQLServer\\"
@@ -329,7 +329,7 @@ TEST(TraceFlag, GoesToTheNativeRegistryViewAndNeverFails) {
     test::FakePlatform refusing;
     refusing.registryWritable = false;
     platform::ScopedPlatform scope(refusing);
-    WriteTraceFlag();
+    (void)WriteTraceFlag();
     EXPECT_EQ(refusing.CallsTo("RegistryWriteString").size(), 1u);
 }
 

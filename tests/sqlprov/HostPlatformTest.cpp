@@ -27,8 +27,8 @@ std::string ReadText(const std::filesystem::path& p) {
 TEST(HostTraceFlag, IsKeptInTheRegistryStore) {
     test::TempDir root;
     ASSERT_EQ(::setenv("KEPLO_REGISTRY_ROOT", root.str().c_str(), 1), 0);
-    WriteTraceFlag();
-    WriteTraceFlag();  // a second run writes the same value again
+    (void)WriteTraceFlag();
+    (void)WriteTraceFlag();  // a second run writes the same value again
     EXPECT_EQ(platform::HostPlatform().RegistryReadString(platform::RegistryHive::LocalMachine, kTraceFlagKey,
                                                           kTraceFlagName, platform::RegistryView::Force64),
               "-T272");
@@ -51,7 +51,7 @@ TEST(HostEngineSetup, PassesTheArgumentsAndWaitsForTheSetupProgram) {
     std::filesystem::create_directories(temp);
 
     NoHost host;
-    RunEngineSetup(host, dir.str(), temp);
+    (void)RunEngineSetup(host, dir.str(), temp);
 
     EXPECT_TRUE(std::filesystem::exists(sql / "setup.exe.done"));  // the wait lasted until it ended
     EXPECT_EQ(ReadText(sql / "setup.exe.args"),

@@ -6,7 +6,9 @@
 # ActiveX controls registered in their own registry views and the engine's trace flag in the 64-bit view.
 #   manual:  an engine stand-in this test starts on free ports is found by the options page's server
 #            discovery (asking 127.0.0.1 only) and chosen;
-#   express: the shipped engine package's setup.exe installs and starts the stand-in as KEPLO2012.
+#   express: the shipped engine package's setup.exe installs and starts the stand-in as KEPLO2012;
+#   silent-manual, silent-express: the same without the window, by the command line's switches; the
+#            setup must end with 0 and its log name every step.
 # The setup logs in with integrated security through Wine's ODBC, the host's 32-bit unixODBC and the test
 # ODBC driver registered as "SQL Server". Everything lives in one private folder inside the build folder: a
 # copy of a prepared Wine prefix (its C: drive is the installation's), TMPDIR (where the wineserver keeps
@@ -14,6 +16,7 @@
 #   setup_install.sh MODE BUILD_DIR KeploSetup.exe DRIVER.so KEPLO_SQLENGINE SCREENSHOT_DIR
 set -euo pipefail
 mode=$1 build=$2 setup=$3 driver=$4 engine=$5 shots=$6
+base=${mode#silent-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/install-lib.sh
 source "$here/../e2e/install-lib.sh"
@@ -82,7 +85,7 @@ export TMPDIR=$work/tmp ODBCSYSINI=$work/odbc
 x11_display_start
 
 # The server: started here (manual), or by the engine package's setup, which the setup runs (express).
-case $mode in
+case $base in
   manual)
     state=$work/engine/KEPLOE2E
     mkdir -p "$state"
@@ -128,12 +131,28 @@ drive_wizard() {
   echo "$mode: installed in $((SECONDS - started)) s"
 }
 has_server_name() { [ "$(dark_pixels 134 238 440 22)" -gt 40 ]; }
-# An unattended run (command-line switches, no window) would take the place of drive_wizard here and keep
-# every check below.
-drive_wizard
+# The unattended run: switches instead of clicks, no window, the outcome in the exit code and the log.
+drive_silent() {
+  local log="$WINEPREFIX/drive_c/KeploSetup-silent.log" status=0 started=$SECONDS
+  local switches=(/silent "/mode=$base" '/dir=C:\' '/log=C:\KeploSetup-silent.log')
+  [ "$base" = manual ] && switches+=("/server=$server")
+  (cd "$work/run" && exec wine KeploSetup.exe "${switches[@]}" </dev/null >"$work/setup.log" 2>&1) || status=$?
+  [ "$status" = 0 ] || fail "the silent setup ended with $status: $(cat "$log" 2>/dev/null)"
+  echo "$mode: installed in $((SECONDS - started)) s"
+  local steps=("extract files" "create login and attach databases" "install fonts" "register components"
+    "engine trace flag" "final check" "desktop shortcut")
+  [ "$base" = express ] && steps+=("extract engine package" "install database engine" "check pending restart")
+  check_log_steps "$log" "${steps[@]}"
+  check_no_passwords "$log"
+}
 
-# The finish page reports success: its second line (the default user and password) is there.
-[ "$(dark_pixels 150 265 340 45)" -gt 200 ] || fail "the finish page reports a failure"
+if [ "$mode" = "$base" ]; then
+  drive_wizard
+  # The finish page reports success: its second line (the default user and password) is there.
+  [ "$(dark_pixels 150 265 340 45)" -gt 200 ] || fail "the finish page reports a failure"
+else
+  drive_silent
+fi
 
 app=$WINEPREFIX/drive_c/KeploSystem
 check_application_folder "$payload" "$app"
@@ -168,8 +187,10 @@ controls='HKLM\SOFTWARE\KeploDemo\Controls'
   fail "the 32-bit control is not registered"
 
 # The close button ends the setup.
-click "${click_close[@]}"
-setup_ended() { ! kill -0 "$setup_pid" 2>/dev/null; }
-wait_for 15 setup_ended || fail "the setup did not end"
-wait "$setup_pid" || fail "the setup ended with status $?"
+if [ "$mode" = "$base" ]; then
+  click "${click_close[@]}"
+  setup_ended() { ! kill -0 "$setup_pid" 2>/dev/null; }
+  wait_for 15 setup_ended || fail "the setup did not end"
+  wait "$setup_pid" || fail "the setup ended with status $?"
+fi
 echo "$mode: the Windows demo setup installed completely under Wine in $WINEPREFIX"

@@ -3,6 +3,7 @@
 #include "ZipBuilder.h"
 #include "download/PackageManifest.h"
 #include "install/Installation.h"
+#include "install/SetupLog.h"
 #include "platform/FileSystem.h"
 #include "sqlprov/EngineSetup.h"
 #include "tests/sqlprov/StandInServer.h"
@@ -63,13 +64,28 @@ std::vector<BuildEntry> Payload() {
 TEST_F(ExtractZipTest, InstallsAndEndsOnTheFinishPageWithItsTexts) {
     wizard::TMainFrm& w = InstallingWindow(Payload());
     std::string statusDuringEngineSetup;
+    std::vector<std::string> stepLines;  // the step line under the spinner, as each call finds it
     os.onCall = [&](const PlatformCall& c) {
         if (c.op == "RunElevated")
             statusDuringEngineSetup = State(C::LabelInstall).text;
+        if (stepLines.empty() || stepLines.back() != State(C::LabelStep).text)
+            stepLines.push_back(State(C::LabelStep).text);
     };
     const std::string account = State(C::LabelFinish2).text;
     w.ExtractZip(AF() + "\\SQL64E.zip");
     EXPECT_EQ(statusDuringEngineSetup, sqlprov::kEngineSetupStatus);
+    // The steps that call on the system, named in turn under the spinner.
+    const std::vector<std::string> named = {"نصب موتور پایگاه داده",
+                                            "ایجاد کاربر و اتصال پایگاه های داده",
+                                            "نصب فونت ها",
+                                            "ثبت اجزای برنامه",
+                                            "تنظیم موتور پایگاه داده",
+                                            "حذف فایل های موقت",
+                                            "ایجاد میانبر"};
+    for (const std::string& step : named)
+        EXPECT_NE(std::find(stepLines.begin(), stepLines.end(), step), stepLines.end()) << step;
+    EXPECT_EQ(w.Exit(), wizard::SetupExit::Installed);
+    EXPECT_FALSE(State(C::LabelLog).visible);
     FinishSlide();
     EXPECT_EQ(Page(), PageId::Finish);
     EXPECT_EQ(State(C::LabelFinish).text, "نصب با موفقیت انجام شد");
@@ -80,6 +96,8 @@ TEST_F(ExtractZipTest, InstallsAndEndsOnTheFinishPageWithItsTexts) {
 
 TEST_F(ExtractZipTest, AFailedInstallationShowsTheFailureTextsEvenWhenItEndsDuringTheSlide) {
     // Nothing can be extracted, nothing is waited for: the run ends before the installing page is in.
+    const std::string log = (tmp / "setup.log").string();
+    ASSERT_TRUE(install::SetupLog::Current().Open(log));
     wizard::TMainFrm& w = InstallingWindow({}, /*slideFinished=*/false);
     WriteAll(PackPath(), RandomBytes(200, 3));
     w.ExtractZip(AF() + "\\SQL64E.zip");
@@ -88,6 +106,10 @@ TEST_F(ExtractZipTest, AFailedInstallationShowsTheFailureTextsEvenWhenItEndsDuri
     EXPECT_EQ(State(C::LabelFinish).text, "عملیات نصب با خطا مواجه شد");
     EXPECT_EQ(State(C::LabelFinish2).text, "");
     EXPECT_TRUE(os.shortcuts.empty());
+    // Under the failure text, where to read what happened; the payload did not extract.
+    EXPECT_TRUE(State(C::LabelLog).visible);
+    EXPECT_EQ(State(C::LabelLog).text, log);
+    EXPECT_EQ(w.Exit(), wizard::SetupExit::PayloadDamaged);
 }
 
 TEST_F(ExtractZipTest, ProgramsRunningFromTheApplicationFolderAreNamedInAQuestion) {

@@ -47,14 +47,14 @@ TEST_F(MainFormTest, WithoutAdministratorRightsNothingIsStaged) {
     EXPECT_TRUE(os.CallsTo("TerminateProcess").empty());
 }
 
-TEST_F(MainFormTest, MissingPackEndsTheProcessAtOnceWithCodeZero) {
+TEST_F(MainFormTest, MissingPackEndsTheProcessAtOnceWithThePayloadCode) {
     os.exePath = WriteSetup("Plain.exe", 0);  // a program with nothing appended
     MakeWindow();
     try {
         frm->FormCreate();
         FAIL() << "the process was not ended";
     } catch (const FakeTerminated& t) {
-        EXPECT_EQ(t.exitCode, 0);
+        EXPECT_EQ(t.exitCode, 5);  // payload missing or damaged
     }
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].text, "فايل اطلاعات پيدا نشد");  // with the Arabic yeh, as always

@@ -339,5 +339,50 @@ TEST_F(OptionsPageTest, NothingDiscoveredLeavesAnEmptyListWithoutAMessage) {
     EXPECT_EQ(frm->ServerText(), "TYPED");
 }
 
+TEST_F(OptionsPageTest, TheCommandLinesChoicesArePresetAsAUserWouldChooseThem) {
+    os.disks["E:\\"] = {700 * kMB, 900 * kMB};
+    wizard::SetupOptions o;
+    o.mode = TInstallMode::imAuto;
+    o.dir = "E:\\Accounts";
+    ASSERT_TRUE(frm->ApplyOptions(o));
+    EXPECT_EQ(frm->InstallMode(), TInstallMode::imAuto);
+    EXPECT_TRUE(State(C::LabelAuto).visible);
+    EXPECT_EQ(State(C::PathEdt).text, "E:\\Accounts");
+    EXPECT_EQ(State(C::LabelDisk).text, DiskLine(700, 900, 4000));
+
+    // The manual mode with its server loads no list; without one it waits for the load button, since a
+    // search would keep the window from showing.
+    o = {};
+    o.mode = TInstallMode::imManual;
+    o.server = "ACCOUNTS\\SQLEXPRESS";
+    ASSERT_TRUE(frm->ApplyOptions(o));
+    EXPECT_EQ(frm->ServerText(), "ACCOUNTS\\SQLEXPRESS");
+    EXPECT_TRUE(State(C::RectangleSql).visible);
+    frm->TextEdited(C::ComboBox1, "");
+    o.server.reset();
+    ASSERT_TRUE(frm->ApplyOptions(o));
+    EXPECT_EQ(frm->InstallMode(), TInstallMode::imManual);
+    EXPECT_EQ(servers.calls, 0);
+
+    // A root with Persian letters is refused as the folder chooser refuses it; the path stays.
+    o = {};
+    o.dir = "E:\\حسابداری";
+    EXPECT_FALSE(frm->ApplyOptions(o));
+    EXPECT_EQ(view.BoxTexts(), std::vector<std::string>{"لطفا فقط از پوشه هایی با نام انگلیسی استفاده نمایید"});
+    EXPECT_EQ(State(C::PathEdt).text, "E:\\Accounts");
+    EXPECT_EQ(frm->Exit(), wizard::SetupExit::TargetUnusable);
+}
+
+TEST_F(OptionsPageTest, AnAddressGivenReplacesTheBuiltInOneOnly) {
+    const auto builtIn = frm->TabItemDownload.MakeSettings("D:\\", true);
+    wizard::SetupOptions o;
+    o.url = "http://mirror/keplo/SQL64.zip";
+    ASSERT_TRUE(frm->ApplyOptions(o));
+    const auto given = frm->TabItemDownload.MakeSettings("D:\\", true);
+    EXPECT_EQ(given.url, "http://mirror/keplo/SQL64.zip");
+    EXPECT_NE(builtIn.url, given.url);
+    EXPECT_EQ(given.targetPath, builtIn.targetPath);
+}
+
 }  // namespace
 }  // namespace keplo::test

@@ -39,7 +39,7 @@ class SetupProgramTest : public WizardFixture {
 
 TEST_F(SetupProgramTest, ASecondCopyShowsTheErrorBoxAndCreatesNoWindow) {
     os.singleInstanceFree = false;
-    EXPECT_EQ(wizard::RunSetupProgram(frontEnd), 0);
+    EXPECT_EQ(wizard::RunSetupProgram(frontEnd), 4);
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].text, "برنامه نصب کپلو، پیش از این اجرا شده است");
     EXPECT_EQ(view.boxes[0].title, "Error");
@@ -56,7 +56,8 @@ TEST_F(SetupProgramTest, StartsOnTheWelcomePageAndRunsTheMainLoop) {
         // The archive engine's questions go to the window meanwhile.
         EXPECT_NE(dynamic_cast<wizard::ArchivePrompter*>(&archive::DefaultPrompter()), nullptr);
     };
-    EXPECT_EQ(wizard::RunSetupProgram(frontEnd), 0);
+    // Ended without an installation: nothing was installed.
+    EXPECT_EQ(wizard::RunSetupProgram(frontEnd), 1);
     EXPECT_TRUE(frontEnd.shown);
     EXPECT_EQ(frontEnd.loops, 1);
     EXPECT_TRUE(std::filesystem::exists(PackPath()));
@@ -65,7 +66,7 @@ TEST_F(SetupProgramTest, StartsOnTheWelcomePageAndRunsTheMainLoop) {
 
 TEST_F(SetupProgramTest, RefusedWithoutAdministratorRightsShowsNoWindow) {
     os.admin = false;
-    EXPECT_EQ(wizard::RunSetupProgram(frontEnd), 0);
+    EXPECT_EQ(wizard::RunSetupProgram(frontEnd), 3);
     EXPECT_FALSE(frontEnd.shown);
     EXPECT_EQ(frontEnd.loops, 1);  // the loop ends at once on the end request
     EXPECT_EQ(view.boxes.size(), 1u);

@@ -2,7 +2,9 @@
 
 #include "install/PayloadPacking.h"
 #include "install/PayloadStaging.h"
+#include "install/SetupLog.h"
 #include "platform/FileSystem.h"
+#include "tests/support/LogScan.h"
 
 namespace keplo::test {
 
@@ -14,6 +16,9 @@ WizardFixture::WizardFixture() {
 
 WizardFixture::~WizardFixture() {
     frm.reset();
+    // Every run of the window writes a log into the temporary folder: none may hold a password.
+    install::SetupLog::Current().Close();
+    ExpectNoPasswordInLogs(tmp.path());
 }
 
 wizard::TMainFrm& WizardFixture::MakeWindow() {
