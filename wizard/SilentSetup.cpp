@@ -8,6 +8,7 @@
 #include "wizard/ArchivePrompter.h"
 #include "wizard/HeadlessDispatcher.h"
 #include "wizard/MainForm.h"
+#include "wizard/RemoverRun.h"
 #include "wizard/RunLog.h"
 #include "wizard/SafeAnswers.h"
 #include "wizard/SilentView.h"
@@ -70,6 +71,8 @@ int RunSetup(const std::vector<std::string>& args, const std::function<int(const
         Print(console.out, stdout, SetupUsage());
         return ExitCode(SetupExit::Installed);
     }
+    if (parse.options->uninstall && parse.options->silent)
+        return RunSilentRemover(*parse.options);
     return parse.options->silent ? RunSilentSetup(*parse.options) : runWindow(*parse.options);
 }
 

@@ -48,7 +48,7 @@ TEST(InstalledFiles, TextRoundTripsAndOnlyItsOwnFormatIsRead) {
 
     // One bad line refuses the whole list: a remover must never act on a list it does not understand,
     // and never on a path outside the application folder.
-    for (const std::string bad :
+    for (const std::string_view bad :
          {"", "KeploSetup installed files 2\nF a\n", "F Keplo.exe\n", "KeploSetup installed files 1\nX Keplo.exe\n",
           "KeploSetup installed files 1\nF \n", "KeploSetup installed files 1\nF ..\\Windows\\x.dll\n",
           "KeploSetup installed files 1\nF Data\\..\\..\\x\n", "KeploSetup installed files 1\nF C:\\Windows\\x.dll\n",
