@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include <filesystem>
 #include <string>
@@ -130,19 +127,12 @@ TEST_F(UninstallTest, RunningProgramsAreNamedAndNothingIsTouchedUntilTheyEnd) {
 }
 
 TEST_F(UninstallTest, WhatCannotBeRemovedIsReportedAndTheRestGoes) {
-#ifndef _WIN32
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root removes files from a folder it may not write";
-    fs::permissions(fs::path(AF()) / "Tools", fs::perms::owner_write, fs::perm_options::remove);
+    fake.registryWritable = false;
     const UninstallResult r = RunUninstall(AF(), Remover(), host);
-    fs::permissions(fs::path(AF()) / "Tools", fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(r.outcome, UninstallOutcome::Incomplete);
-    EXPECT_EQ(r.failed, Strings{AF() + "\\Tools\\BZar.ttf"});
+    EXPECT_EQ(r.failed, Strings{"HKLM\\" + std::string(kUninstallKey)});
     EXPECT_FALSE(Exists("Keplo.exe"));
-    EXPECT_FALSE(EntryPresent());
-#else
-    GTEST_SKIP() << "folder permissions are POSIX's";
-#endif
+    EXPECT_TRUE(fake.shortcuts.empty());
 }
 
 TEST(RemovalRules, KeepTheDataFolderAndTheSettingsFile) {

@@ -140,7 +140,7 @@ drive_silent() {
   [ "$status" = 0 ] || fail "the silent setup ended with $status: $(cat "$log" 2>/dev/null)"
   echo "$mode: installed in $((SECONDS - started)) s"
   local steps=("extract files" "create login and attach databases" "install fonts" "register components"
-    "engine trace flag" "final check" "desktop shortcut")
+    "engine trace flag" "final check" "desktop shortcut" "uninstall entry")
   [ "$base" = express ] && steps+=("extract engine package" "install database engine" "check pending restart")
   check_log_steps "$log" "${steps[@]}"
   check_no_passwords "$log"
