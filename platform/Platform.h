@@ -106,6 +106,13 @@ class Platform {
     virtual std::vector<std::string> ProgramsRunningFrom(std::string_view folder) = 0;
     /// A process with this id still runs.
     virtual bool ProcessIdRunning(uint32_t pid) = 0;
+    /// This process's id.
+    virtual uint32_t CurrentProcessId() = 0;
+    /// Starts a command line (the program path quoted by the caller) as an ordinary program, its window
+    /// shown, and waits for it; its exit code, or nothing when it could not be started.
+    virtual std::optional<int> RunForExitCode(std::string_view commandLine) = 0;
+    /// The file of a running program can be deleted (POSIX unlinks it; Windows refuses while it runs).
+    virtual bool CanDeleteRunningProgram() = 0;
     /// Registers an ActiveX control file silently when this process can load it; never reports.
     virtual void RegisterOcx(std::string_view path) = 0;
 

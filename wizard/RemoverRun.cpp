@@ -2,9 +2,11 @@
 
 #include "install/InstalledFiles.h"
 #include "install/SetupLog.h"
+#include "install/UninstallEntry.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
 #include "wizard/HeadlessDispatcher.h"
+#include "wizard/RemoverHandOff.h"
 #include "wizard/RunLog.h"
 #include "wizard/Texts.h"
 
@@ -43,9 +45,17 @@ void LogWhatStays(const std::string& appFolder) {
                                                   "attached databases stay installed");
 }
 
-SetupExit Remove(RemoverView& view, RemovalSummary& summary) {
-    const std::string remover = platform::Current().OwnExecutablePath();
+SetupExit Remove(const SetupOptions& options, RemoverView& view, RemovalSummary& summary) {
+    std::string remover = platform::Current().OwnExecutablePath();
     summary.appFolder = install::RemoverFolder(remover);
+    // A copy that took the removal over removes the folder of the remover that started it, which runs
+    // until this one ends.
+    const std::optional<HandOff> handOff = options.handoff ? ParseHandOff(*options.handoff) : std::nullopt;
+    if (handOff) {
+        install::SetupLog::Current().Note("hand-off", remover + " removes for the remover of " + handOff->appFolder);
+        summary.appFolder = handOff->appFolder;
+        remover = handOff->appFolder + "\\" + std::string(install::kRemoverName);
+    }
     install::SetupLog::Current().Note("remover", remover + ", application folder " + summary.appFolder);
     if (!install::InstalledFiles::Read(install::InstalledFiles::ListPath(summary.appFolder))) {
         install::SetupLog::Current().Step("installed-files list", "refused", std::nullopt,
@@ -60,6 +70,8 @@ SetupExit Remove(RemoverView& view, RemovalSummary& summary) {
     ViewHost host(view);
     const install::UninstallResult result = install::RunUninstall(summary.appFolder, remover, host);
     summary.notRemoved = result.failed;
+    if (handOff && result.removerLeft)
+        StartCleanup(*handOff);
     if (result.outcome == install::UninstallOutcome::Removed || result.outcome == install::UninstallOutcome::Incomplete)
         LogWhatStays(summary.appFolder);
     return ExitOf(result.outcome);
@@ -117,7 +129,7 @@ int RunRemover(const SetupOptions& options, RemoverView& view, std::string_view 
     }
     RemovalSummary summary;
     summary.logPath = install::SetupLog::Current().Path();
-    summary.exit = Remove(view, summary);
+    summary.exit = Remove(options, view, summary);
     if (summary.exit != SetupExit::Cancelled)
         view.ShowResult(summary);
     return log.EndRemoval(summary.exit);

@@ -34,7 +34,7 @@ constexpr std::string_view kUsage =
     "unavailable or damaged, 7 target not usable, 8 system not ready. The remover: 0 removed, 1 not all\n"
     "removed, 9 nothing installed here, 10 programs of the application still run, 11 cancelled.\n";
 
-enum class Switch { Silent, Help, Uninstall, Mode, Dir, Server, Url, Log, Unknown };
+enum class Switch { Silent, Help, Uninstall, HandOff, Cleanup, Mode, Dir, Server, Url, Log, Unknown };
 
 struct Named {
     std::string_view name;
@@ -42,9 +42,10 @@ struct Named {
     bool takesValue;
 };
 constexpr Named kSwitches[] = {
-    {"silent", Switch::Silent, false}, {"?", Switch::Help, false}, {"help", Switch::Help, false},
-    {"mode", Switch::Mode, true},      {"dir", Switch::Dir, true}, {"server", Switch::Server, true},
-    {"url", Switch::Url, true},        {"log", Switch::Log, true}, {"uninstall", Switch::Uninstall, false},
+    {"silent", Switch::Silent, false},  {"?", Switch::Help, false},         {"help", Switch::Help, false},
+    {"mode", Switch::Mode, true},       {"dir", Switch::Dir, true},         {"server", Switch::Server, true},
+    {"url", Switch::Url, true},         {"log", Switch::Log, true},         {"uninstall", Switch::Uninstall, false},
+    {"handoff", Switch::HandOff, true}, {"cleanup", Switch::Cleanup, true},
 };
 
 const Named* Find(std::string_view name) {
@@ -99,6 +100,8 @@ class Parser {
         // The remover removes what its own folder holds: the installation's choices mean nothing to it.
         if (options.uninstall && (options.mode || options.dir || options.server || options.url))
             return Fail("/uninstall takes only /silent and /log");
+        if (!options.uninstall && (options.handoff || options.cleanup))
+            return Fail("unknown switch");
         if (options.silent && options.mode == TInstallMode::imManual && !options.server)
             return Fail("a silent manual installation needs /server");
         return true;
@@ -130,6 +133,10 @@ class Parser {
                 return true;
             case Switch::Uninstall:
                 return Once(std::exchange(options.uninstall, true), s.name);
+            case Switch::HandOff:
+                return SetText(options.handoff, s.name, value);
+            case Switch::Cleanup:
+                return SetText(options.cleanup, s.name, value);
             case Switch::Mode:
                 if (!Once(options.mode.has_value(), s.name))
                     return false;

@@ -15,6 +15,10 @@ struct SetupOptions {
     bool silent = false;     ///< no window: every question gets its safe answer
     bool help = false;       ///< print the usage and do nothing else
     bool uninstall = false;  ///< remove the installation this program (KeploUninstall.exe) belongs to
+    /// Internal to the remover (RemoverHandOff.h): "PID:FOLDER" of the remover that handed its removal
+    /// over, and of the one whose file is deleted once it has ended.
+    std::optional<std::string> handoff;
+    std::optional<std::string> cleanup;
     std::optional<sqlprov::TInstallMode> mode;
     std::optional<std::string> dir;     ///< the installation root
     std::optional<std::string> server;  ///< the existing server of the manual mode

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -256,6 +257,30 @@ std::vector<std::string> PosixPlatform::ProgramsRunningFrom(std::string_view fol
 
 bool PosixPlatform::ProcessIdRunning(uint32_t pid) {
     return posix::ProcessIdRunning(static_cast<pid_t>(pid));
+}
+
+uint32_t PosixPlatform::CurrentProcessId() {
+    return static_cast<uint32_t>(::getpid());
+}
+
+std::optional<int> PosixPlatform::RunForExitCode(std::string_view commandLine) {
+    std::vector<std::string> parts = SplitCommandLine(commandLine);
+    if (parts.empty())
+        return std::nullopt;
+    const std::string program = NativePath(parts.front()).string();
+    parts.erase(parts.begin());
+    const pid_t pid = posix::SpawnProgram(program, parts);
+    if (pid < 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool PosixPlatform::CanDeleteRunningProgram() {
+    return true;
 }
 
 void PosixPlatform::RegisterOcx(std::string_view path) {

@@ -48,6 +48,9 @@ class PosixPlatform : public Platform {
     bool ProcessExists(std::string_view name) override;
     std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
     bool ProcessIdRunning(uint32_t pid) override;
+    uint32_t CurrentProcessId() override;
+    std::optional<int> RunForExitCode(std::string_view commandLine) override;
+    bool CanDeleteRunningProgram() override;
     void RegisterOcx(std::string_view path) override;
 
     std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;

@@ -246,6 +246,30 @@ bool WinPlatform::ProcessIdRunning(uint32_t pid) {
     return win::ProcessIdRunning(pid);
 }
 
+uint32_t WinPlatform::CurrentProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+std::optional<int> WinPlatform::RunForExitCode(std::string_view commandLine) {
+    std::wstring line = win::Wide(commandLine);  // CreateProcessW may write into its command line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return std::nullopt;
+    const win::Handle process(info.hProcess);
+    const win::Handle thread(info.hThread);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process.get(), &code))
+        return std::nullopt;
+    return static_cast<int>(code);
+}
+
+bool WinPlatform::CanDeleteRunningProgram() {
+    return false;
+}
+
 // A control of this process's own kind is loaded first, and only one exporting the registration entry goes
 // on to regsvr32. The 32-bit setup cannot load a 64-bit control; on 64-bit Windows such a control goes to
 // the 64-bit regsvr32 directly, which fails silently when the entry is missing.

@@ -357,6 +357,19 @@ bool FakePlatform::ProcessIdRunning(uint32_t pid) {
     return result;
 }
 
+uint32_t FakePlatform::CurrentProcessId() {
+    return processId;
+}
+
+std::optional<int> FakePlatform::RunForExitCode(std::string_view commandLine) {
+    Record("RunForExitCode", {std::string(commandLine)});
+    return exitCodeOfRun;
+}
+
+bool FakePlatform::CanDeleteRunningProgram() {
+    return canDeleteRunningProgram;
+}
+
 void FakePlatform::RegisterOcx(std::string_view path) {
     Record("RegisterOcx", {std::string(path)});
 }

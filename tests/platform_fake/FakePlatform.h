@@ -86,6 +86,10 @@ class FakePlatform : public platform::Platform {
     std::deque<std::vector<std::string>> programsRunning;
     /// Process ids ProcessIdRunning reports as running.
     std::set<uint32_t> runningIds;
+    uint32_t processId = 4242;
+    /// What RunForExitCode answers (the command lines are recorded).
+    std::optional<int> exitCodeOfRun = 0;
+    bool canDeleteRunningProgram = true;
     /// Moves the simulated tick counter forward (thread-safe).
     void AdvanceTicks(uint32_t ms);
 
@@ -145,6 +149,9 @@ class FakePlatform : public platform::Platform {
     bool ProcessExists(std::string_view name) override;
     std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
     bool ProcessIdRunning(uint32_t pid) override;
+    uint32_t CurrentProcessId() override;
+    std::optional<int> RunForExitCode(std::string_view commandLine) override;
+    bool CanDeleteRunningProgram() override;
     void RegisterOcx(std::string_view path) override;
     std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;
     std::string SystemDriveRoot() override;
