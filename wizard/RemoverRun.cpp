@@ -46,35 +46,16 @@ void LogWhatStays(const std::string& appFolder) {
 }
 
 SetupExit Remove(const SetupOptions& options, RemoverView& view, RemovalSummary& summary) {
-    std::string remover = platform::Current().OwnExecutablePath();
-    summary.appFolder = install::RemoverFolder(remover);
-    // A copy that took the removal over removes the folder of the remover that started it, which runs
-    // until this one ends.
-    const std::optional<HandOff> handOff = options.handoff ? ParseHandOff(*options.handoff) : std::nullopt;
-    if (handOff) {
-        install::SetupLog::Current().Note("hand-off", remover + " removes for the remover of " + handOff->appFolder);
-        summary.appFolder = handOff->appFolder;
-        remover = handOff->appFolder + "\\" + std::string(install::kRemoverName);
-    }
-    install::SetupLog::Current().Note("remover", remover + ", application folder " + summary.appFolder);
-    if (!install::InstalledFiles::Read(install::InstalledFiles::ListPath(summary.appFolder))) {
-        install::SetupLog::Current().Step("installed-files list", "refused", std::nullopt,
-                                          "none in " + summary.appFolder + ": nothing was removed");
+    const std::optional<RemovalTarget> target = FindRemoval(options, summary);
+    if (!target)
         return SetupExit::NotInstalled;
-    }
     if (!view.Confirm(summary.appFolder)) {
-        install::SetupLog::Current().Step("confirmation", "refused", std::nullopt, "the user kept the application");
+        LogNotConfirmed();
         return SetupExit::Cancelled;
     }
     view.Removing();
     ViewHost host(view);
-    const install::UninstallResult result = install::RunUninstall(summary.appFolder, remover, host);
-    summary.notRemoved = result.failed;
-    if (handOff && result.removerLeft)
-        StartCleanup(*handOff);
-    if (result.outcome == install::UninstallOutcome::Removed || result.outcome == install::UninstallOutcome::Incomplete)
-        LogWhatStays(summary.appFolder);
-    return ExitOf(result.outcome);
+    return CarryOutRemoval(*target, host, summary);
 }
 
 class SilentRemoverView final : public RemoverView {
@@ -94,6 +75,43 @@ class SilentRemoverView final : public RemoverView {
 };
 
 }  // namespace
+
+std::optional<RemovalTarget> FindRemoval(const SetupOptions& options, RemovalSummary& summary) {
+    RemovalTarget t;
+    t.remover = platform::Current().OwnExecutablePath();
+    summary.appFolder = install::RemoverFolder(t.remover);
+    // A copy that took the removal over removes the folder of the remover that started it, which runs
+    // until this one ends.
+    t.handOff = options.handoff ? ParseHandOff(*options.handoff) : std::nullopt;
+    if (t.handOff) {
+        install::SetupLog::Current().Note("hand-off",
+                                          t.remover + " removes for the remover of " + t.handOff->appFolder);
+        summary.appFolder = t.handOff->appFolder;
+        t.remover = t.handOff->appFolder + "\\" + std::string(install::kRemoverName);
+    }
+    t.appFolder = summary.appFolder;
+    install::SetupLog::Current().Note("remover", t.remover + ", application folder " + t.appFolder);
+    if (!install::InstalledFiles::Read(install::InstalledFiles::ListPath(t.appFolder))) {
+        install::SetupLog::Current().Step("installed-files list", "refused", std::nullopt,
+                                          "none in " + t.appFolder + ": nothing was removed");
+        return std::nullopt;
+    }
+    return t;
+}
+
+SetupExit CarryOutRemoval(const RemovalTarget& target, install::UninstallHost& host, RemovalSummary& summary) {
+    const install::UninstallResult result = install::RunUninstall(target.appFolder, target.remover, host);
+    summary.notRemoved = result.failed;
+    if (target.handOff && result.removerLeft)
+        StartCleanup(*target.handOff);
+    if (result.outcome == install::UninstallOutcome::Removed || result.outcome == install::UninstallOutcome::Incomplete)
+        LogWhatStays(summary.appFolder);
+    return ExitOf(result.outcome);
+}
+
+void LogNotConfirmed() {
+    install::SetupLog::Current().Step("confirmation", "refused", std::nullopt, "the user kept the application");
+}
 
 std::vector<std::string> RemovalResultLines(const RemovalSummary& s) {
     switch (s.exit) {

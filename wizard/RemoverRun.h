@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "install/Uninstallation.h"
+#include "wizard/RemoverHandOff.h"
 #include "wizard/SetupCommandLine.h"
 #include "wizard/SetupExit.h"
 
@@ -17,6 +19,25 @@ struct RemovalSummary {
     std::string logPath;  ///< the run's log; empty when none is written
     std::vector<std::string> notRemoved;
 };
+
+/// The installation a remover is for: its folder, the remover that runs from it (this program, or the one
+/// that handed the removal over) and the hand-over.
+struct RemovalTarget {
+    std::string appFolder;
+    std::string remover;
+    std::optional<HandOff> handOff;
+};
+
+/// Finds the installation of this remover (its own folder, or the one /handoff names) and its list of
+/// installed files; nothing when there is no usable list (logged; the exit code is NotInstalled).
+std::optional<RemovalTarget> FindRemoval(const SetupOptions& options, RemovalSummary& summary);
+
+/// Removes it, asking `host` about programs that run from the folder; starts the hand-over's clean-up and
+/// logs what stays. Returns the removal's exit code.
+SetupExit CarryOutRemoval(const RemovalTarget& target, install::UninstallHost& host, RemovalSummary& summary);
+
+/// The log's line for a removal the user did not confirm.
+void LogNotConfirmed();
 
 /// The result page's lines, in Persian: the verdict, and after a removal what stays and where.
 std::vector<std::string> RemovalResultLines(const RemovalSummary& summary);

@@ -102,7 +102,7 @@ inline constexpr std::string_view kDataStays =
     "می مانند:";
 inline constexpr std::string_view kEngineStays =
     "موتور پایگاه داده اس کیو ال سرور و پایگاه های داده کپلو نصب شده باقی می مانند و از آن جدا نمی شوند";
-inline constexpr std::string_view kRemove = "حذف >";
+inline constexpr std::string_view kRemove = "حذف";
 inline constexpr std::string_view kRemoving = "در حال حذف نرم افزار، لطفا منتظر بمانید";
 inline constexpr std::string_view kRemoved = "حذف نرم افزار با موفقیت انجام شد";
 inline constexpr std::string_view kRemoveIncomplete = "برخی از فایل ها حذف نشدند، جزئیات در فایل گزارش:";
