@@ -30,7 +30,9 @@ void LogStep(std::string_view step, bool ok, const StepClock& clock, const std::
 // Asks while programs run from the folder; false when the host gave up.
 bool ProgramsClosed(std::string_view appFolder, UninstallHost& host, UninstallResult& result) {
     for (;;) {
+        // The folder's remover may run while a copy of it removes (the hand-over on Windows): it goes last.
         result.running = ProgramsRunningFrom(appFolder);
+        std::erase_if(result.running, [](const std::string& name) { return text::AsciiIEquals(name, kRemoverName); });
         if (result.running.empty())
             return true;
         SetupLog::Current().Step("running programs", "refused", std::nullopt, Join(result.running));
