@@ -193,8 +193,9 @@ entry='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\KeploSystem'
 [ "$(reg_value 32 "$entry" NoModify)" = 0x1 ] || fail "no installed-programs entry in the 32-bit view"
 [ "$(reg_value 32 "$entry" QuietUninstallString)" = '"C:\KeploSystem\KeploUninstall.exe"' ] ||
   fail "the entry's quiet command does not start the remover: $(wine reg query "$entry" /reg:32 2>&1)"
-wine reg query "$entry" /v DisplayName /reg:32 </dev/null 2>/dev/null | grep -qF 'سیستم یکپارچه مالی کپلو' ||
-  fail "the entry has not the application's name"
+# reg's console output cannot carry the Persian name: that it is there, and the application's icon.
+[ -n "$(reg_value 32 "$entry" DisplayName)" ] || fail "the entry has no name"
+[ "$(reg_value 32 "$entry" DisplayIcon)" = 'C:\KeploSystem\Keplo.exe' ] || fail "the entry's icon is not the application"
 
 # The silent runs go on with the remover, started from the application folder as the entry starts it.
 if [ "$mode" != "$base" ]; then
