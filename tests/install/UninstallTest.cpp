@@ -109,8 +109,8 @@ TEST_F(UninstallTest, WithoutAUsableListNothingIsTouched) {
 
 TEST_F(UninstallTest, RunningProgramsAreNamedAndNothingIsTouchedUntilTheyEnd) {
     // Given up at once: nothing removed.
-    fake.programsRunning = {{AF() + "\\Keplo.exe", AF() + "\\KeploUninstall.exe", AF() + "\\Tools\\AnyDesk.exe",
-                              AF() + "\\Keplo.exe"}};
+    fake.programsRunning = {
+        {AF() + "\\Keplo.exe", AF() + "\\KeploUninstall.exe", AF() + "\\Tools\\AnyDesk.exe", AF() + "\\Keplo.exe"}};
     UninstallResult r = RunUninstall(AF(), Remover(), host);
     EXPECT_EQ(r.outcome, UninstallOutcome::ProgramsRunning);
     EXPECT_EQ(host.asked, (std::vector<Strings>{{"Keplo.exe", "AnyDesk.exe"}}));
