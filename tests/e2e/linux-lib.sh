@@ -164,6 +164,7 @@ start_display() {
   wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
   DISPLAY=:$(cat "$work/display")
   export DISPLAY
+  wait_for 10 xwininfo -root >/dev/null 2>&1 || fail "the display $DISPLAY takes no connection"
 }
 
 window_of() { # title -> window id
@@ -178,8 +179,24 @@ pixel() { # x y -> "R G B" of the setup window
     pnmtoplainpnm | tr -s ' \n' ' ' | awk '{ print $5, $6, $7 }'
 }
 
+dark_pixels() { # x y width height -> how many pixels of the setup window's area are dark (text)
+  xwd -id "$main" -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$2" -width "$3" -height "$4" |
+    pnmtoplainpnm | tail -n +4 | tr -s ' \n' ' ' |
+    awk '{ n = 0; for (i = 1; i + 2 <= NF; i += 3) if ($i + $(i + 1) + $(i + 2) < 384) n++; print n }'
+}
+
 shot() { # name [window]: build/screenshots/e2e-NAME.png
   xwd -id "${2:-$main}" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/e2e-$1.png" 2>/dev/null || true
+}
+
+# The screen under the setup window, with the lists and menus that open over it (own windows that the
+# window's own picture shows black).
+shot_screen() { # name
+  local x y w h
+  eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/ { print "x=" $NF } /Absolute upper-left Y/ {
+    print "y=" $NF } /Width:/ { print "w=" $NF } /Height:/ { print "h=" $NF }')"
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$x" -top "$y" -width "$w" -height "$h" |
+    pnmtopng >"$shots/e2e-$1.png" 2>/dev/null || true
 }
 
 click() { # x y in the setup window
@@ -219,9 +236,21 @@ answer_box() { # title key name
   wait_for 10 no_window "$1" || fail "the box \"$1\" stayed open"
 }
 
-# The close button ends the setup with the given exit code (0 installed, 1 failed).
+# The finish page's verdict as a user reads it: the success text has the default user and password on two
+# lines under it; the failure text has only the log's path, in small type, under it.
+finish_says() { # installed|failed
+  local under
+  under=$(dark_pixels 160 288 320 18)
+  [ "$1" = installed ] && [ "$under" -gt 300 ] && return 0
+  [ "$1" = failed ] && [ "$under" -lt 20 ] && [ "$(dark_pixels 150 232 340 30)" -gt 300 ]
+}
+
+# The finish page tells the verdict, and its close button ends the setup with the exit code that goes
+# with it (0 installed, 1 failed).
 close_setup() { # [status]
-  local status=0
+  local status=0 verdict=installed
+  [ "${1:-0}" = 0 ] || verdict=failed
+  finish_says "$verdict" || fail "the finish page does not say the installation $verdict"
   click "${click_close[@]}"
   wait_for 10 has_ended "$setup_pid" || fail "the setup did not end"
   wait "$setup_pid" || status=$?
