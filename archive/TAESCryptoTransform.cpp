@@ -1,10 +1,35 @@
 #include "archive/TAESCryptoTransform.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include <span>
+
+#include "archive/FixedTimeCompare.h"
 #include "archive/TPBKDF2.h"
 
 namespace keplo::archive {
+namespace {
+
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+std::atomic<uint32_t> g_iterations{TAESCryptoTransform::kIterations};
+#endif
+
+}  // namespace
+
+uint32_t TAESCryptoTransform::Iterations() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    return g_iterations.load(std::memory_order_relaxed);
+#else
+    return kIterations;
+#endif
+}
+
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+void TAESCryptoTransform::SetIterationsForFuzzing(uint32_t iterations) {
+    g_iterations.store(iterations, std::memory_order_relaxed);
+}
+#endif
 
 TAESCryptoTransform::TAESCryptoTransform(int keyBits, uint16_t version, uint16_t actualCompressionMethod)
     : FKeyLengthBytes(static_cast<uint16_t>(keyBits / 8)),
@@ -17,7 +42,7 @@ TAESCryptoTransform::DerivedKeys TAESCryptoTransform::Derive(const std::string& 
     if (keySource_)
         bytes = keySource_(FSaltValue, password).value_or(std::vector<uint8_t>());
     if (bytes.size() != 2 * k + kVerifierSize)
-        bytes = TPBKDF2(password, kIterations, FSaltValue).GetKeyBytes(2 * k + kVerifierSize);
+        bytes = TPBKDF2(password, Iterations(), FSaltValue).GetKeyBytes(2 * k + kVerifierSize);
     DerivedKeys keys;
     keys.encryption.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(k));
     keys.hash.assign(bytes.begin() + static_cast<std::ptrdiff_t>(k),
@@ -49,8 +74,8 @@ void TAESCryptoTransform::LoadFileStorageStartBlock(const TZAInputStream& stream
 
 bool TAESCryptoTransform::CheckPassword(const std::string& password) {
     if (password == FPassword)
-        return FDerivedVerifier == FPasswordVerificationValue;
-    return Derive(password).verifier == FPasswordVerificationValue;
+        return EqualInFixedTime(FDerivedVerifier, FPasswordVerificationValue);
+    return EqualInFixedTime(Derive(password).verifier, FPasswordVerificationValue);
 }
 
 void TAESCryptoTransform::DecryptBuffer(uint8_t* data, std::size_t n) {
@@ -65,7 +90,7 @@ bool TAESCryptoTransform::LoadFileStorageEndBlock(const TZAInputStream& stream, 
 bool TAESCryptoTransform::IsDirItemCorrupted() {
     uint8_t digest[crypto::HmacSha1::kDigestSize];
     FHMAC_Context->Final(digest);
-    return !std::equal(FAuthenticationCode.begin(), FAuthenticationCode.end(), digest);
+    return !EqualInFixedTime(FAuthenticationCode, std::span<const uint8_t>(digest, FAuthenticationCodeSize));
 }
 
 }  // namespace keplo::archive

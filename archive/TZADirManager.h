@@ -51,7 +51,7 @@ class TZADirManager {
     bool LocalHeaderMatchesFirstEntry(int64_t offset) const;
     void ApplyStubOffset();
     void RebuildDirFromLocalHeaders();
-    void AddRecoveredEntry(int64_t offset, class TZASignatureScanner& descriptors);
+    bool AddRecoveredEntry(int64_t offset, class TZASignatureScanner& descriptors, uint64_t& nameBudget);
 
     const TZAInputStream* FCompressedStream;
     TZALoadSettings settings_;

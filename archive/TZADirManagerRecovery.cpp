@@ -1,4 +1,5 @@
 // Offset correction for archives behind foreign data, and the directory rebuilt from local headers.
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -80,30 +81,37 @@ void TZADirManager::ApplyStubOffset() {
     }
 }
 
+// The entry list holds no more than the file can: local headers of one archive never overlap, so a hit
+// inside the 30 bytes of the last header taken is no header of its own, and the names and extra fields
+// kept add up to at most the file's size. Crafted input with a header every few bytes, each naming the
+// bytes of the next ones, would otherwise make the list a hundred times larger than the file.
 void TZADirManager::RebuildDirFromLocalHeaders() {
     CDir.Clear();
     const int64_t size = Stream().Size();
     TZASignatureScanner headers(Stream(), kLocalHeaderSignature, kRecoveryScanBuffer);
     TZASignatureScanner descriptors(Stream(), kDataDescriptorSignature, kRecoveryScanBuffer);
     bool anyHit = false;
+    int64_t headerEnd = 0;                          // end of the last local header taken
+    auto nameBudget = static_cast<uint64_t>(size);  // bytes of names and extra fields the list may still keep
     for (int64_t x = headers.Next(0); x >= 0; x = headers.Next(x + 4)) {
         if (size - x < static_cast<int64_t>(TZAZipLocalHeader::kSize))
             continue;
         anyHit = true;
-        AddRecoveredEntry(x, descriptors);
+        if (x >= headerEnd && AddRecoveredEntry(x, descriptors, nameBudget))
+            headerEnd = x + static_cast<int64_t>(TZAZipLocalHeader::kSize);
     }
     if (!anyHit)
         throw EZAException(kErrInvalidArchive);
     CentralDirOffset = size;
 }
 
-void TZADirManager::AddRecoveredEntry(int64_t x, TZASignatureScanner& descriptors) {
+bool TZADirManager::AddRecoveredEntry(int64_t x, TZASignatureScanner& descriptors, uint64_t& nameBudget) {
     const int64_t size = Stream().Size();
     uint8_t raw[TZAZipLocalHeader::kSize];
     Stream().ReadExactAt(static_cast<uint64_t>(x), raw, sizeof raw);
     const TZAZipLocalHeader lh = ParseLocalHeader(raw);
     if (lh.compSize >= static_cast<uint64_t>(size) || lh.extraLength > kMaxRecoveredExtra)
-        return;
+        return false;
 
     TDirItem item;
     TZAZipCentralDir& cd = item.CentralDir;
@@ -124,16 +132,19 @@ void TZADirManager::AddRecoveredEntry(int64_t x, TZASignatureScanner& descriptor
         item.Zip64ExtInfo.relOffsetLH = static_cast<uint64_t>(x);
     ApplyHeaderRules(item);
 
+    // A name longer than what remains in the file, or than the list may still keep, is left empty.
     const uint64_t nameAt = static_cast<uint64_t>(x) + sizeof raw;
-    if (lh.nameLength <= static_cast<uint64_t>(size) - nameAt) {
+    if (lh.nameLength <= static_cast<uint64_t>(size) - nameAt && lh.nameLength <= nameBudget) {
+        nameBudget -= lh.nameLength;
         std::string name(lh.nameLength, '\0');
         Stream().ReadExactAt(nameAt, name.data(), name.size());
         const bool oem = CentralDirEnd.signature == kCentralDirEndSignature && settings_.OEMFileNames &&
                          !(lh.genPurposeFlag & kFlagUtf8);
         item.Name = DecodeStoredName(name, oem, false);
     }
-    std::vector<uint8_t> extra(lh.extraLength);
+    std::vector<uint8_t> extra(std::min<uint64_t>(lh.extraLength, nameBudget));
     extra.resize(Stream().ReadAt(nameAt + lh.nameLength, extra.data(), extra.size()));
+    nameBudget -= extra.size();
     ParseExtraFields(item, extra);
 
     if (lh.genPurposeFlag & kFlagDataDescriptor) {
@@ -147,6 +158,7 @@ void TZADirManager::AddRecoveredEntry(int64_t x, TZASignatureScanner& descriptor
         }
     }
     CDir.Add(std::move(item));
+    return true;
 }
 
 }  // namespace keplo::archive

@@ -34,7 +34,7 @@ void TZAKeyPrefetcher::Derive(Slot& slot, std::vector<uint8_t>& salt, std::vecto
     salt.resize(slot.job.keyBytes / 2);
     if (stream_.ReadAt(saltAt, salt.data(), salt.size()) != salt.size())
         return;
-    keys = TPBKDF2(password_, TAESCryptoTransform::kIterations, salt)
+    keys = TPBKDF2(password_, TAESCryptoTransform::Iterations(), salt)
                .GetKeyBytes(2 * slot.job.keyBytes + TAESCryptoTransform::kVerifierSize);
 }
 

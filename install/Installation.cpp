@@ -8,11 +8,13 @@
 #include "download/KnownDigests.h"
 #include "install/InstallationSetAside.h"
 #include "install/InstallationWorker.h"
+#include "install/RunningPrograms.h"
 #include "install/SetupLog.h"
 #include "install/StepReport.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
+#include "platform/TempFiles.h"
 #include "sqlprov/DatabaseAttachment.h"
 #include "sqlprov/DatabaseVerification.h"
 #include "sqlprov/EngineSetup.h"
@@ -41,13 +43,13 @@ void CreateFolders(const std::string& appFolder) {
 
 // Extracts on a worker while this thread keeps the window responsive; the record tells whether both
 // archives were extracted completely, or the engine package was refused.
-std::shared_ptr<TInstallRecord> ExtractOnWorker(const InstallContext& c, InstallHost& host) {
+std::shared_ptr<TInstallRecord> ExtractOnWorker(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
     auto record = std::make_shared<TInstallRecord>();
     record->SQLPath = c.SQLPath;
     record->tmp = c.TempDir;
     record->appFolder = AppFolder(c.InstallRoot);
     record->extsql = Automatic(c.Mode);
-    record->host = &host;
+    record->host = host;
     platform::RunWorkerAndWait<TInstallRecord>(record, InstallWorkerBody);
     return record;
 }
@@ -80,9 +82,10 @@ void InstallEngine(const InstallContext& c, InstallHost& host) {
     });
 }
 
-void ProvisionDatabases(const InstallContext& c, InstallHost& host, const std::string& dataSource) {
-    InstallEngine(c, host);
-    RunStep(host, InstallStep::LoginAndAttach, /*guarded=*/false, [&] {
+void ProvisionDatabases(const InstallContext& c, const std::shared_ptr<InstallHost>& host,
+                        const std::string& dataSource) {
+    InstallEngine(c, *host);
+    RunStep(*host, InstallStep::LoginAndAttach, /*guarded=*/false, [&] {
         // Whether the attachments went through also shows in the final check.
         std::string failure;
         const bool attached = sqlprov::AttachDB(host, c.InstallRoot, dataSource, &failure);
@@ -160,29 +163,42 @@ InstallOutcome Finish(const std::string& appFolder, const std::string& dataSourc
     return installed ? InstallOutcome::Succeeded : InstallOutcome::Failed;
 }
 
-InstallOutcome RunSteps(const InstallContext& c, InstallHost& host) {
+// The run ends before anything was changed: the failure text on the finish page.
+InstallOutcome GiveUp(InstallHost& host) {
+    host.SetFinishTexts(kInstallationFailed, "");
+    host.ShowFinishPage();
+    return InstallOutcome::Failed;
+}
+
+InstallOutcome RunSteps(const InstallContext& c, const std::shared_ptr<InstallHost>& host) {
     const std::string appFolder = AppFolder(c.InstallRoot);
     const std::string dataSource = sqlprov::DataSource(c.Mode, c.ServerText, c.InstanceName);
     SetupLog::Current().Note("installation", "mode " + ModeName(c.Mode) + ", folder " + appFolder + ", server " +
                                                  dataSource + (Automatic(c.Mode) ? ", package " + c.SQLPath : ""));
+    // Before anything of an earlier installation is touched: its running programs could not be replaced.
+    if (!CloseRunningPrograms(appFolder, *host))
+        return GiveUp(*host);
+    // What a run killed half-way left: its set-aside files go back, its partly written files go.
+    InstallationSetAside::SettleKilledRuns(appFolder);
+    (void)platform::RemoveStaleTempFiles(appFolder, /*recursive=*/true);
     CreateFolders(appFolder);
     InstallationSetAside replaced(appFolder, AlwaysReplacedFiles());
     const std::shared_ptr<TInstallRecord> worker = ExtractOnWorker(c, host);
     const bool extracted = worker->b.load(std::memory_order_acquire);
     replaced.Settle(extracted);
     if (worker->packageRefused)
-        return RefusePackage(c.SQLPath, host);
+        return RefusePackage(c.SQLPath, *host);
     if (extracted) {
         ProvisionDatabases(c, host, dataSource);
     } else {
-        SkipStep(host, InstallStep::EngineSetup, "files not extracted");
-        SkipStep(host, InstallStep::LoginAndAttach, "files not extracted");
+        SkipStep(*host, InstallStep::EngineSetup, "files not extracted");
+        SkipStep(*host, InstallStep::LoginAndAttach, "files not extracted");
     }
-    RunStep(host, InstallStep::Fonts, /*guarded=*/true, [&] { return RunFontInstaller(appFolder); });
-    RunStep(host, InstallStep::Components, /*guarded=*/true, [&] { return RegisterControls(appFolder); });
-    RunStep(host, InstallStep::TraceFlag, /*guarded=*/true, [] { return WriteTraceFlag(); });
-    RunStep(host, InstallStep::CleanUp, /*guarded=*/true, [&] { return RemoveEnginePackages(appFolder); });
-    return Finish(appFolder, dataSource, extracted, host);
+    RunStep(*host, InstallStep::Fonts, /*guarded=*/true, [&] { return RunFontInstaller(appFolder); });
+    RunStep(*host, InstallStep::Components, /*guarded=*/true, [&] { return RegisterControls(appFolder); });
+    RunStep(*host, InstallStep::TraceFlag, /*guarded=*/true, [] { return WriteTraceFlag(); });
+    RunStep(*host, InstallStep::CleanUp, /*guarded=*/true, [&] { return RemoveEnginePackages(appFolder); });
+    return Finish(appFolder, dataSource, extracted, *host);
 }
 
 }  // namespace
@@ -191,13 +207,13 @@ std::string AppFolder(std::string_view installRoot) {
     return std::string(installRoot) + "\\KeploSystem";
 }
 
-InstallOutcome RunInstallation(const InstallContext& context, InstallHost& host) {
+InstallOutcome RunInstallation(const InstallContext& context, const std::shared_ptr<InstallHost>& host) {
     try {
         return RunSteps(context, host);
     } catch (const std::exception& e) {
-        host.ReportError(e.what());
+        host->ReportError(e.what());
     } catch (...) {
-        host.ReportError("Unknown error");
+        host->ReportError("Unknown error");
     }
     return InstallOutcome::Stopped;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,8 @@ std::string AppFolder(std::string_view installRoot);
 /// guards (the engine configuration file or the settings file cannot be written, the shortcut object
 /// cannot be made) stop it where they happen: host.ReportError() and no later step. In the automatic modes
 /// the engine package is checked against the payload's manifest before it is extracted (PackageRefused).
-InstallOutcome RunInstallation(const InstallContext& context, InstallHost& host);
+/// The host is shared with the installation's workers: should the window's message loop throw while one
+/// runs, the worker goes on alone and still reaches the host after this call has returned.
+InstallOutcome RunInstallation(const InstallContext& context, const std::shared_ptr<InstallHost>& host);
 
 }  // namespace keplo::install

@@ -22,6 +22,11 @@ class InstallationSetAside {
     /// file the extraction did not write. Failures are ignored.
     void Settle(bool extracted);
 
+    /// Settles what a run killed between setting aside and settling left in `appFolder` (copies named
+    /// "<file>.~<pid>-<n>.old" of a process that has ended): a copy whose file is missing goes back in its
+    /// place, the others are deleted.
+    static void SettleKilledRuns(std::string_view appFolder);
+
   private:
     struct Moved {
         std::string path;

@@ -58,6 +58,9 @@ void ExtractArchive(const std::string& fileName, const std::string& baseDir, std
         zip.SetPassword(password);
     zip.Options.OverwriteMode = archive::TZAOverwriteMode::omIfNewer;
     zip.FileName = fileName;
+    // An archive whose directory cannot be read is damaged: the recovery scan would install the part that
+    // could be read, a broken setup copy or package passing for a whole one.
+    zip.OpenCorruptedArchives = false;
     zip.OpenArchive(kReadOnlyMode);
     zip.BaseDir = baseDir;
     KeepExistingDatabaseFiles(zip, baseDir);

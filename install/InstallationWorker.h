@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,11 @@ namespace keplo::install {
 /// The record the installation worker shares with the UI side: its inputs, and the flags (b is set only
 /// when every archive the worker had to extract was extracted completely).
 struct TInstallRecord : platform::WorkerFlags {
-    std::string SQLPath;    ///< the engine package
-    bool extsql = false;    ///< extract the engine package too (automatic modes)
-    std::string tmp;        ///< TempDir, where the pack lies
-    std::string appFolder;  ///< InstallRoot + "\KeploSystem"
-    InstallHost* host = nullptr;
+    std::string SQLPath;                ///< the engine package
+    bool extsql = false;                ///< extract the engine package too (automatic modes)
+    std::string tmp;                    ///< TempDir, where the pack lies
+    std::string appFolder;              ///< InstallRoot + "\KeploSystem"
+    std::shared_ptr<InstallHost> host;  ///< shared: a worker whose wait was left still reaches it
     /// Out: the engine package was checked against the payload's manifest and found damaged; nothing of
     /// it was extracted.
     bool packageRefused = false;
@@ -34,7 +35,8 @@ void InstallWorkerBody(TInstallRecord& record);
 
 /// Extracts every entry of `fileName` under `baseDir`, replacing only files the archive holds newer and
 /// never an existing database file (see IsDatabaseFileEntry); a kept file is no failure.
-/// Throws when the archive cannot be opened or read, or when any entry was not extracted (failed, skipped
+/// Throws when the archive cannot be opened or read (a directory that only the recovery scan could rebuild
+/// counts as unreadable), or when any entry was not extracted (failed, skipped
 /// at the password prompt, or the run was aborted): a partial extraction is a failed one.
 void ExtractArchive(const std::string& fileName, const std::string& baseDir, std::string_view password);
 

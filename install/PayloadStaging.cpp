@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/TempFiles.h"
 
 namespace keplo::install {
 
@@ -64,8 +65,10 @@ class RemoveUnlessReleased {
 void StagePayload(std::string_view exePath, std::string_view tempDir) {
     const std::string pack = PackFilePath(tempDir);
     try {
-        // A pack left by an earlier run must never stand in for this run's payload.
+        // A pack left by an earlier run must never stand in for this run's payload, and the partial copy of
+        // a run killed while staging would stay for good, as large as the payload.
         (void)platform::DeleteFile(pack);
+        (void)platform::RemoveStaleTempFiles(tempDir, /*recursive=*/false, "Keplo.pack");
         const std::string partial = platform::TempNameBeside(pack);
         RemoveUnlessReleased guard(partial);
         {

@@ -43,7 +43,8 @@ struct DirEntry {
 std::vector<DirEntry> ListDirectory(std::string_view folder);
 
 /// A name for a temporary file in the same folder as `target`, unique within this process and unlikely
-/// to exist; used to write a file completely before renaming it over its real name.
-std::string TempNameBeside(std::string_view target);
+/// to exist: "<target>.~<pid>-<n>" and the extension; used to write a file completely before renaming it
+/// over its real name (platform/TempFiles.h finds those a killed process left).
+std::string TempNameBeside(std::string_view target, std::string_view extension = ".tmp");
 
 }  // namespace keplo::platform

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The operating-system services of the setup behind one interface. The host implementation lives in
 /// posix/ or win/; tests install a recording fake with ScopedPlatform. No code outside platform/ calls an
@@ -90,6 +91,11 @@ class Platform {
     virtual void HideWindowByTitle(std::string_view title) = 0;
     /// A running process has this executable file name (ASCII letters compared case-insensitively).
     virtual bool ProcessExists(std::string_view name) = 0;
+    /// The full paths of the running programs whose executable file lies in `folder` or below it, this
+    /// process excepted; paths are compared as the host compares them (without regard to case on Windows).
+    virtual std::vector<std::string> ProgramsRunningFrom(std::string_view folder) = 0;
+    /// A process with this id still runs.
+    virtual bool ProcessIdRunning(uint32_t pid) = 0;
     /// Registers an ActiveX control file silently when this process can load it; never reports.
     virtual void RegisterOcx(std::string_view path) = 0;
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/MessagePump.h"
@@ -18,20 +19,32 @@ struct WorkerFlags {
 
 /// Runs `body` on a new thread that shares `record` with the caller, then processes window messages
 /// on the calling (UI) thread until the worker has set record->bCompleted. The body must catch its own
-/// failures and always set bCompleted. The worker is joined before returning, so nothing it touches (the
-/// dispatcher included) is used after the caller's scope ends; only an exception out of the message loop
-/// leaves it detached, since joining then could wait on a worker that waits for the UI thread.
+/// failures and always set bCompleted. The worker is joined before returning. Only an exception out of the
+/// message loop leaves it detached, since joining then could wait on a worker that waits for the UI thread;
+/// the worker then runs on alone, so whatever it reaches must be owned by the record (hosts are held
+/// through shared pointers), and it no longer wakes the dispatcher, which belongs to the caller's side.
 template <class Record>
 void RunWorkerAndWait(const std::shared_ptr<Record>& record, std::function<void(Record&)> body) {
-    UiDispatcher& ui = Ui();
-    std::thread worker([record, body = std::move(body), &ui] {
+    struct WakeTarget {
+        std::mutex mutex;
+        UiDispatcher* ui;
+    };
+    auto target = std::make_shared<WakeTarget>();
+    target->ui = &Ui();
+    std::thread worker([record, body = std::move(body), target] {
         body(*record);
-        ui.Wake();
+        std::lock_guard lock(target->mutex);
+        if (target->ui)
+            target->ui->Wake();
     });
     try {
         while (!record->bCompleted.load(std::memory_order_acquire))
-            ui.ProcessMessages(50);
+            target->ui->ProcessMessages(50);
     } catch (...) {
+        {
+            std::lock_guard lock(target->mutex);
+            target->ui = nullptr;
+        }
         worker.detach();
         throw;
     }

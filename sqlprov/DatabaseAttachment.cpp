@@ -10,6 +10,7 @@
 #include "sqlprov/ConnectionString.h"
 #include "sqlprov/DatabaseFiles.h"
 #include "sqlprov/SettingsFile.h"
+#include "sqlprov/SqlClientSettings.h"
 #include "sqlprov/SqlCommand.h"
 
 namespace keplo::sqlprov {
@@ -71,6 +72,7 @@ void AttachWorkerBody(TAttachDBRecord& r) {
     try {
         // The command and its connection are released at the end of this block, before bCompleted.
         SqlCommand command(IntegratedFragments(r.dataSource));
+        command.SetCommandTimeout(CurrentClientSettings().attachCommandTimeoutSeconds);
         GrantAndAttachAll(r, command);
         r.b.store(true, std::memory_order_release);
     } catch (const std::exception& e) {  // the rest of the databases stay unattached; the caller learns it from b
@@ -81,9 +83,10 @@ void AttachWorkerBody(TAttachDBRecord& r) {
     r.bCompleted.store(true, std::memory_order_release);
 }
 
-bool AttachDB(ProvisioningHost& host, std::string_view installRoot, std::string_view dataSource, std::string* failure) {
+bool AttachDB(const std::shared_ptr<ProvisioningHost>& host, std::string_view installRoot, std::string_view dataSource,
+              std::string* failure) {
     auto record = std::make_shared<TAttachDBRecord>();
-    record->host = &host;
+    record->host = host;
     record->dataSource = std::string(dataSource);
     record->installRoot = std::string(installRoot);
     RecordServer(installRoot, dataSource);

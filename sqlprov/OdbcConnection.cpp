@@ -189,6 +189,13 @@ void OdbcConnection::Execute(std::string_view batch) {
         throw OdbcError("Unable to run the statement", first.empty() ? std::move(later) : std::move(first));
 }
 
+void OdbcConnection::SetQueryTimeout(int seconds) {
+    const SQLRETURN rc = SQLSetStmtAttrW(h_->stmt.get(), SQL_ATTR_QUERY_TIMEOUT,
+                                         reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(seconds)), 0);
+    if (!SQL_SUCCEEDED(rc))
+        h_->Fail("Unable to set the statement time-out", h_->stmt);
+}
+
 void OdbcConnection::Cancel() noexcept {
     if (!h_ || !h_->stmt)
         return;

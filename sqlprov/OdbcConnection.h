@@ -23,6 +23,9 @@ class OdbcConnection {
     /// Runs one batch and reads all of its results: an error of any statement in the batch, also a
     /// later one, makes the call fail (after the rest of the batch's results were consumed).
     void Execute(std::string_view batch);
+    /// Limits how long each later statement may wait for the server (0: no limit, the driver's default);
+    /// a statement that runs longer fails with the driver's time-out error.
+    void SetQueryTimeout(int seconds);
     /// Drops whatever result is still pending; never fails.
     void Cancel() noexcept;
     /// Appends the names of the server's databases in the server's order: the driver's catalog list,

@@ -19,6 +19,10 @@ struct SqlClientSettings {
     std::optional<std::vector<platform::Ipv4Endpoint>> discoveryTargets;
     /// How long discovery collects answers when not every target has answered.
     int discoveryWaitMs = 2000;
+    /// How long each statement of the login creation and attachment may run. Attaching a large database
+    /// on a slow disk takes a while, but a server that stops answering must not hold the installation
+    /// for good: past this the statement fails like any other.
+    int attachCommandTimeoutSeconds = 600;
 };
 
 /// The settings the environment asks for, given the values of KEPLO_SSRP_PORT and

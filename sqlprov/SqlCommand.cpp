@@ -5,8 +5,10 @@
 namespace keplo::sqlprov {
 
 void SqlCommand::Execute() {
-    if (!connection_)
+    if (!connection_) {
         connection_.emplace(OpenSqlConnection(fragments_));
+        connection_->SetQueryTimeout(timeoutSeconds_);
+    }
     connection_->Execute(text_);
 }
 

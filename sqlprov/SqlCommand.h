@@ -15,6 +15,8 @@ class SqlCommand {
     explicit SqlCommand(ConnectionFragments fragments) : fragments_(std::move(fragments)) {}
 
     void SetCommandText(std::string text) { text_ = std::move(text); }
+    /// How long each execution may wait for the server, in seconds (0, the default: no limit).
+    void SetCommandTimeout(int seconds) { timeoutSeconds_ = seconds; }
     /// Runs the command text as one batch; throws keplo::Error when the connection or any statement fails.
     void Execute();
     /// Drops whatever the last execution left pending; never fails.
@@ -23,6 +25,7 @@ class SqlCommand {
   private:
     ConnectionFragments fragments_;
     std::string text_;
+    int timeoutSeconds_ = 0;
     std::optional<OdbcConnection> connection_;
 };
 

@@ -1,6 +1,7 @@
 #include "wizard/MainForm.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "download/PackageLocation.h"
@@ -372,12 +373,12 @@ void TMainFrm::ExtractZip(const std::string& SQLPath) {
     context.ServerText = ServerText();
     context.InstanceName = InstanceName;
     failedSteps_.clear();
-    WizardInstallHost host(*this);
+    const auto host = std::make_shared<WizardInstallHost>(*this);
     const install::InstallOutcome outcome = install::RunInstallation(context, host);
     SetExit(InstallationExit(outcome));
     if (outcome == install::InstallOutcome::PackageRefused) {
         // The damaged package is gone; fetching it again is what the message asked the user to do.
-        host.WaitForSlide();
+        host->WaitForSlide();
         TabItemDownload.OfferDownloadAgain();
         return;
     }

@@ -17,6 +17,7 @@ class SafeAnswers final : public Dialogs {
         return request.buttons.empty() ? BoxButton::None : request.buttons.front();
     }
     std::optional<std::string> AskText(const TextRequest&) override { return std::nullopt; }
+    bool Interactive() const override { return false; }
     std::optional<std::string> ChooseFolder(std::string_view, std::string_view) override { return std::nullopt; }
 };
 

@@ -88,6 +88,11 @@ inline constexpr std::string_view kDownloading = "در حال دانلود پا�
 inline constexpr std::string_view kStart = "شروع";
 inline constexpr std::string_view kConnectionError = "خطای ارتباط به سرور";
 
+// The question before an installation over programs that still run from the application folder; the
+// programs' names go between the two lines.
+inline constexpr std::string_view kProgramsRunning = "برنامه های زیر از پوشه نصب کپلو در حال اجرا هستند:";
+inline constexpr std::string_view kClosePrograms = "لطفا آن ها را ببندید و دوباره تلاش کنید";
+
 // Box titles.
 inline constexpr std::string_view kErrorTitle = "Error";
 inline constexpr std::string_view kWarningTitle = "Warning";

@@ -1,8 +1,11 @@
 #include "wizard/WizardInstallHost.h"
 
+#include "install/RunningPrograms.h"
+#include "install/SetupLog.h"
 #include "platform/MessagePump.h"
 #include "wizard/MainForm.h"
 #include "wizard/Notifications.h"
+#include "wizard/Texts.h"
 
 namespace keplo::wizard {
 namespace {
@@ -30,6 +33,31 @@ void WizardInstallHost::ShowFinishPage() {
     // the installing page has: let that slide finish so the finish page is never left out.
     WaitForSlide();
     form_.ChangeTabActionFinish.Execute();
+}
+
+install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std::string>& names) {
+    if (!form_.Boxes().Interactive()) {
+        install::SetupLog::Current().Step("running programs", "failed", std::nullopt,
+                                          install::RunningProgramsLogLine(names));
+        return install::ProgramsAnswer::Cancel;
+    }
+    BoxRequest r;
+    r.title = std::string(texts::kWarningTitle);
+    r.text = std::string(texts::kProgramsRunning);
+    for (const std::string& name : names)
+        r.text += "\r" + name;
+    r.text += "\r\r" + std::string(texts::kClosePrograms);
+    r.icon = BoxIcon::Warning;
+    r.buttons = {BoxButton::Retry, BoxButton::Cancel};
+    r.defaultButton = BoxButton::Retry;
+    r.direction = Direction::RightToLeft;
+    const bool retry = form_.Boxes().ShowBox(r) == BoxButton::Retry;
+    // The log names what the user was asked to close and the answer, as it does for every other question.
+    std::string asked = "asked to close";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        asked += (i ? ", " : " ") + names[i];
+    install::SetupLog::Current().Note("running programs", asked + (retry ? " -> Retry" : " -> Cancel"));
+    return retry ? install::ProgramsAnswer::Retry : install::ProgramsAnswer::Cancel;
 }
 
 void WizardInstallHost::StepChanged(const install::StepEvent& event) {

@@ -17,6 +17,8 @@ class WizardInstallHost final : public install::InstallHost {
     void SetFinishTexts(std::string_view first, std::string_view second) override;
     void ShowFinishPage() override;
     void ReportError(std::string_view message) override;
+    /// Asks in a box, naming the programs, with Retry and Cancel.
+    install::ProgramsAnswer ProgramsRunning(const std::vector<std::string>& names) override;
     void StepChanged(const install::StepEvent& event) override;
     /// Lets a running page slide end (a page change is ignored while one runs).
     void WaitForSlide();

@@ -23,8 +23,9 @@ struct BoxRequest {
     BoxButton defaultButton = BoxButton::Ok;
     bool ownedByWindow = true;    ///< false: a box of its own (before the window exists)
     bool centreOnScreen = false;  ///< centred on the screen rather than over its owner
-    /// Reading order of the text: the administrator refusal mixes English into Persian lines and reads
-    /// right to left; boxes of English texts left to right.
+    /// Reading order of every line of the text, as a Windows box shows it with or without right-to-left
+    /// reading. Left to right by default: English texts, and the administrator refusal, whose second line
+    /// is written to read correctly left to right (Persian words on both sides of an English name).
     Direction direction = Direction::LeftToRight;
     bool operator==(const BoxRequest&) const = default;
 };
@@ -49,6 +50,9 @@ class Dialogs {
     /// The platform's folder chooser titled `prompt`, starting in `startFolder`; nothing when cancelled or
     /// when the platform has no chooser.
     virtual std::optional<std::string> ChooseFolder(std::string_view prompt, std::string_view startFolder) = 0;
+    /// False when nobody sees the boxes (a silent run): a question whose safe answer would repeat it, such
+    /// as Retry, is not asked at all.
+    virtual bool Interactive() const { return true; }
 };
 
 /// What the wizard asks of the window that shows it. The front-end draws from the tables and the state

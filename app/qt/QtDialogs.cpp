@@ -1,9 +1,12 @@
 #include "app/qt/QtDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -21,11 +24,34 @@ QString FromUtf8(std::string_view s) {
 }
 
 // Callers break lines with carriage returns, as message boxes on Windows do; the toolkit's label wants "\n".
-QString DisplayText(std::string_view text) {
+// The label takes each line's reading direction from its first letter, so a line that starts with a
+// Persian word but is written to be read left to right (the administrator refusal's second line, Persian on
+// both sides of an English name) would come out mirrored: a direction mark in front of every line gives
+// each the box's own direction, as a Windows box with or without right-to-left reading does.
+QString DisplayText(std::string_view text, wizard::Direction direction) {
     QString s = FromUtf8(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
+    const QChar mark(direction == wizard::Direction::LeftToRight ? 0x200E : 0x200F);
+    QStringList lines = s.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (!line.isEmpty())
+            line.prepend(mark);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A line wrapped in two breaks a mixed-direction line's reading order, so the label is made as wide as its
+// longest line, as far as the screen allows.
+void KeepLinesWhole(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest + 2, room));
 }
 
 QMessageBox::Icon IconOf(BoxIcon icon) {
@@ -85,23 +111,30 @@ void CentreOnScreen(QMessageBox& box) {
 
 }  // namespace
 
-BoxButton QtDialogs::ShowBox(const wizard::BoxRequest& request) {
+std::unique_ptr<QMessageBox> QtDialogs::MakeBox(const wizard::BoxRequest& request) {
     QMessageBox::StandardButtons buttons;
     for (BoxButton b : request.buttons)
         buttons |= ButtonOf(b);
     QWidget* owner = request.ownedByWindow ? QApplication::activeWindow() : nullptr;
-    QMessageBox box(IconOf(request.icon), FromUtf8(request.title), DisplayText(request.text), buttons, owner);
+    const QString text = DisplayText(request.text, request.direction);
+    auto box = std::make_unique<QMessageBox>(IconOf(request.icon), FromUtf8(request.title), text, buttons, owner);
     if (request.defaultButton != BoxButton::None)
-        box.setDefaultButton(ButtonOf(request.defaultButton));
+        box->setDefaultButton(ButtonOf(request.defaultButton));
     if (request.direction == wizard::Direction::RightToLeft)
-        box.setLayoutDirection(Qt::RightToLeft);
+        box->setLayoutDirection(Qt::RightToLeft);
+    KeepLinesWhole(*box, text);
     if (request.centreOnScreen)
-        CentreOnScreen(box);
+        CentreOnScreen(*box);
+    return box;
+}
+
+BoxButton QtDialogs::ShowBox(const wizard::BoxRequest& request) {
+    const std::unique_ptr<QMessageBox> box = MakeBox(request);
     NestedLoopScope nested;
-    const int result = box.exec();
+    const int result = box->exec();
     // A box closed without a button press (Escape, window manager) reports its escape button.
-    if (box.clickedButton())
-        return AnswerOf(box.standardButton(box.clickedButton()));
+    if (box->clickedButton())
+        return AnswerOf(box->standardButton(box->clickedButton()));
     return AnswerOf(static_cast<QMessageBox::StandardButton>(result));
 }
 

@@ -81,9 +81,10 @@ std::vector<DirEntry> ListDirectory(std::string_view folder) {
     return out;
 }
 
-std::string TempNameBeside(std::string_view target) {
+std::string TempNameBeside(std::string_view target, std::string_view extension) {
     static std::atomic<unsigned> counter{0};
-    return std::string(target) + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    return std::string(target) + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+           std::string(extension);
 }
 
 }  // namespace keplo::platform

@@ -231,6 +231,14 @@ bool PosixPlatform::ProcessExists(std::string_view name) {
     return posix::AnyProcessNamed(name);
 }
 
+std::vector<std::string> PosixPlatform::ProgramsRunningFrom(std::string_view folder) {
+    return posix::ProgramsRunningFrom(NativePath(folder));
+}
+
+bool PosixPlatform::ProcessIdRunning(uint32_t pid) {
+    return posix::ProcessIdRunning(static_cast<pid_t>(pid));
+}
+
 void PosixPlatform::RegisterOcx(std::string_view path) {
     try {
         const std::string native = NativePath(path).string();

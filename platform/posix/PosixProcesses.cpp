@@ -87,6 +87,22 @@ bool ProcessHasName(const std::string& procDir, std::string_view name) {
     return text::AsciiIEquals(exe.substr(slash + 1), name) || text::AsciiIEquals(exe, name);
 }
 
+// Calls fn with "/proc/N" of every process that has not ended.
+template <class Fn>
+void ForEachLiveProcess(Fn fn) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("/proc"), &::closedir);
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir.get())) {
+        const std::string_view id = e->d_name;
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const std::string procDir = "/proc/" + std::string(id);
+        if (!IsZombie(procDir))
+            fn(procDir);
+    }
+}
+
 }  // namespace
 
 pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args) {
@@ -119,18 +135,34 @@ std::shared_ptr<const ChildExit> WatchChild(pid_t pid, bool wakeUi) {
 }
 
 bool AnyProcessNamed(std::string_view name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir("/proc"), &::closedir);
-    if (!dir)
-        return false;
-    while (const dirent* e = ::readdir(dir.get())) {
-        const std::string_view id = e->d_name;
-        if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos)
-            continue;
-        const std::string procDir = "/proc/" + std::string(id);
-        if (!IsZombie(procDir) && ProcessHasName(procDir, name))
-            return true;
-    }
-    return false;
+    bool found = false;
+    ForEachLiveProcess([&](const std::string& procDir) { found = found || ProcessHasName(procDir, name); });
+    return found;
+}
+
+std::vector<std::string> ProgramsRunningFrom(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec)
+        base = folder.lexically_normal();
+    std::string prefix = base.string();
+    while (prefix.size() > 1 && prefix.back() == '/')
+        prefix.pop_back();
+    prefix += '/';
+    const std::string self = "/proc/" + std::to_string(::getpid());
+    std::vector<std::string> found;
+    ForEachLiveProcess([&](const std::string& procDir) {
+        if (procDir == self)
+            return;
+        std::string exe = ExecutablePath(procDir);
+        if (exe.starts_with(prefix))
+            found.push_back(std::move(exe));
+    });
+    return found;
+}
+
+bool ProcessIdRunning(pid_t pid) {
+    return pid > 0 && !IsZombie("/proc/" + std::to_string(pid));
 }
 
 }  // namespace keplo::platform::posix

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,5 +28,12 @@ std::shared_ptr<const ChildExit> WatchChild(pid_t pid, bool wakeUi);
 /// A live (not zombie) process whose name (/proc/N/comm), executable's file name or executable's full
 /// path equals `name`, ASCII letters compared without regard to case, every other byte exactly.
 bool AnyProcessNamed(std::string_view name);
+
+/// The executables (full paths) of the live processes other than this one whose executable lies in
+/// `folder` or below it, symbolic links resolved on both sides.
+std::vector<std::string> ProgramsRunningFrom(const std::filesystem::path& folder);
+
+/// A live (not zombie) process has this id.
+bool ProcessIdRunning(pid_t pid);
 
 }  // namespace keplo::platform::posix

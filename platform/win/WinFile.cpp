@@ -69,8 +69,8 @@ File File::Open(std::string_view path, FileMode mode, FileShare share) {
     const DWORD shareMode = share == FileShare::Exclusive   ? 0
                             : share == FileShare::DenyWrite ? FILE_SHARE_READ
                                                             : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE h =
-        ::CreateFileW(win::Wide(path).c_str(), access, shareMode, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = ::CreateFileW(win::FilePath(path).c_str(), access, shareMode, nullptr, disposition,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         Fail("Cannot open file", std::string(path), ::GetLastError());
     File f;

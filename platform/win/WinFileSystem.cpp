@@ -8,7 +8,7 @@ namespace keplo::platform {
 namespace {
 
 DWORD Attributes(std::string_view path) {
-    return ::GetFileAttributesW(win::Wide(path).c_str());
+    return ::GetFileAttributesW(win::FilePath(path).c_str());
 }
 
 // Closes a directory search at scope end.
@@ -48,27 +48,29 @@ bool DirectoryExists(std::string_view path) {
 }
 
 bool CreateDir(std::string_view path) {
-    return ::CreateDirectoryW(win::Wide(path).c_str(), nullptr) != FALSE;
+    return ::CreateDirectoryW(win::FilePath(path).c_str(), nullptr) != FALSE;
 }
 
 bool ForceDirectories(std::string_view path) {
-    std::error_code ec;
-    const auto native = NativePath(path);
-    std::filesystem::create_directories(native, ec);
+    // Each missing folder from the top down, in extended-length form so that deep trees work as well.
+    const std::wstring full = win::FilePath(path);
+    for (std::size_t cut = full.find(L'\\', 4); cut != std::wstring::npos; cut = full.find(L'\\', cut + 1))
+        ::CreateDirectoryW(full.substr(0, cut).c_str(), nullptr);
+    ::CreateDirectoryW(full.c_str(), nullptr);
     return DirectoryExists(path);
 }
 
 bool DeleteFile(std::string_view path) {
-    return ::DeleteFileW(win::Wide(path).c_str()) != FALSE;
+    return ::DeleteFileW(win::FilePath(path).c_str()) != FALSE;
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-    return ::MoveFileExW(win::Wide(from).c_str(), win::Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+    return ::MoveFileExW(win::FilePath(from).c_str(), win::FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
 int64_t FileSize(std::string_view path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(win::Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+    if (!::GetFileAttributesExW(win::FilePath(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return -1;
     return static_cast<int64_t>(static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
@@ -80,7 +82,7 @@ std::vector<DirEntry> ListDirectory(std::string_view folder) {
     if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/')
         pattern += '\\';
     WIN32_FIND_DATAW data{};
-    const FindHandle find(::FindFirstFileW(win::Wide(pattern + "*").c_str(), &data));
+    const FindHandle find(::FindFirstFileW(win::FilePath(pattern + "*").c_str(), &data));
     if (find.get() == INVALID_HANDLE_VALUE)
         return out;
     do {
@@ -97,10 +99,10 @@ std::vector<DirEntry> ListDirectory(std::string_view folder) {
     return out;
 }
 
-std::string TempNameBeside(std::string_view target) {
+std::string TempNameBeside(std::string_view target, std::string_view extension) {
     static std::atomic<unsigned> counter{0};
     return std::string(target) + ".~" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) +
-           ".tmp";
+           std::string(extension);
 }
 
 }  // namespace keplo::platform

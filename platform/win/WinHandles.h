@@ -114,4 +114,11 @@ std::string SystemMessage(DWORD code);
 std::wstring Wide(std::string_view s);
 std::string Narrow(const wchar_t* s);
 
+/// A path for the file calls: made absolute and normalised as the system normalises paths (separators
+/// unified, doubled ones collapsed, "." and ".." resolved, trailing dots and blanks dropped), then in
+/// extended-length form ("\\?\C:\...", "\\?\UNC\server\share\..."), which lifts the 260-character limit:
+/// a temporary name beside a file adds some 15 characters to a path that fits as it is. Device paths and
+/// paths that cannot be made absolute are handed over unchanged.
+std::wstring FilePath(std::string_view path);
+
 }  // namespace keplo::platform::win

@@ -196,6 +196,14 @@ bool WinPlatform::ProcessExists(std::string_view name) {
     return win::AnyProcessNamed(name);
 }
 
+std::vector<std::string> WinPlatform::ProgramsRunningFrom(std::string_view folder) {
+    return win::ProgramsRunningFrom(folder);
+}
+
+bool WinPlatform::ProcessIdRunning(uint32_t pid) {
+    return win::ProcessIdRunning(pid);
+}
+
 // A control of this process's own kind is loaded first, and only one exporting the registration entry goes
 // on to regsvr32. The 32-bit setup cannot load a 64-bit control; on 64-bit Windows such a control goes to
 // the 64-bit regsvr32 directly, which fails silently when the entry is missing.

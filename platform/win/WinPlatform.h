@@ -40,6 +40,8 @@ class WinPlatform : public Platform {
     bool StartHidden(std::string_view commandLine) override;
     void HideWindowByTitle(std::string_view title) override;
     bool ProcessExists(std::string_view name) override;
+    std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
+    bool ProcessIdRunning(uint32_t pid) override;
     void RegisterOcx(std::string_view path) override;
 
     // Readiness (WinReadiness.cpp).

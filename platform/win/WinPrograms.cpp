@@ -97,6 +97,75 @@ bool AnyProcessNamed(std::string_view name) {
     return found;
 }
 
+namespace {
+
+// A folder named through short (8.3) names still matches the long names the process list reports.
+std::wstring LongName(const std::wstring& path) {
+    const DWORD n = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+    std::wstring full(n > 0 ? n : 1, L'\0');
+    const DWORD written = n > 0 ? ::GetLongPathNameW(path.c_str(), full.data(), n) : 0;
+    full.resize(written > 0 && written < n ? written : 0);
+    return full.empty() ? path : full;
+}
+
+std::wstring FullPathWithSeparator(std::string_view folder) {
+    const std::wstring wide = Wide(folder);
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n > 0 ? n : 1, L'\0');
+    const DWORD written = n > 0 ? ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr) : 0;
+    full.resize(written > 0 && written < n ? written : 0);
+    full = LongName(full.empty() ? wide : full);
+    if (full.back() != L'\\')
+        full += L'\\';
+    return full;
+}
+
+std::wstring ImagePath(DWORD pid) {
+    const Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process)
+        return {};
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!::QueryFullProcessImageNameW(process.get(), 0, path.data(), &size))
+        return {};
+    path.resize(size);
+    return path;
+}
+
+bool StartsWithIgnoringCase(const std::wstring& s, const std::wstring& prefix) {
+    return s.size() >= prefix.size() &&
+           ::CompareStringOrdinal(s.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                                  static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramsRunningFrom(std::string_view folder) {
+    std::vector<std::string> found;
+    const Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return found;
+    const std::wstring prefix = FullPathWithSeparator(folder);
+    const DWORD self = ::GetCurrentProcessId();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID == self || entry.th32ProcessID == 0)
+            continue;
+        const std::wstring image = ImagePath(entry.th32ProcessID);
+        if (!image.empty() && StartsWithIgnoringCase(image, prefix))
+            found.push_back(Narrow(image.c_str()));
+    }
+    return found;
+}
+
+bool ProcessIdRunning(uint32_t pid) {
+    const Handle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    return ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
 bool RunsUnderWow64() {
     const Module kernel(::LoadLibraryW(L"kernel32.dll"));
     if (!kernel)

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Starting and finding programs on Windows.
 namespace keplo::platform::win {
@@ -19,6 +20,15 @@ bool WinExecHidden(std::string_view commandLine);
 /// A Toolhelp snapshot holds a process whose executable name (the part after the last "\" or ":", or
 /// the whole entry) equals `name`, ASCII letters compared without regard to case.
 bool AnyProcessNamed(std::string_view name);
+
+/// The executables (full paths from QueryFullProcessImageNameW) of the processes other than this one whose
+/// executable lies in `folder` or below it; the folder is made absolute and normalised first (doubled
+/// separators collapse), and paths are compared without regard to case. Processes this one may not
+/// query are not seen.
+std::vector<std::string> ProgramsRunningFrom(std::string_view folder);
+
+/// A process with this id has not ended (one this process may not open counts as running).
+bool ProcessIdRunning(uint32_t pid);
 
 /// IsWow64Process for this process, looked up in kernel32 at run time; false when it cannot be asked.
 bool RunsUnderWow64();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/FixedTimeCompare.h"
 #include "archive/TCipher_AES.h"
 #include "archive/TPBKDF2.h"
 #include "archive/crypto/CryptoBackend.h"
@@ -134,6 +135,31 @@ TEST(Crypto, CounterModeGivesTheSameResultForAnyBufferSizes) {
         }
         EXPECT_EQ(pieces, whole) << "pattern starting " << pattern[0];
     }
+}
+
+// Bytes whose reads are counted: a comparison that stops at the first difference reads fewer.
+struct CountedBytes {
+    Bytes bytes;
+    mutable int reads = 0;
+    std::size_t size() const { return bytes.size(); }
+    uint8_t operator[](std::size_t i) const {
+        ++reads;
+        return bytes[i];
+    }
+};
+
+TEST(Crypto, CodesAreComparedWithoutStoppingAtTheFirstDifference) {
+    const Bytes code = Hex("0102030405060708090a");  // an authentication code's 10 bytes
+    for (std::size_t differing = 0; differing <= code.size(); ++differing) {
+        SCOPED_TRACE(differing);
+        CountedBytes stored{code}, computed{code};
+        if (differing < code.size())
+            computed.bytes[differing] ^= 0x80;
+        EXPECT_EQ(EqualInFixedTime(stored, computed), differing == code.size());
+        EXPECT_EQ(stored.reads, static_cast<int>(code.size()));
+        EXPECT_EQ(computed.reads, static_cast<int>(code.size()));
+    }
+    EXPECT_FALSE(EqualInFixedTime(Bytes{1, 2}, Bytes{1, 2, 3}));
 }
 
 }  // namespace

@@ -103,6 +103,25 @@ TEST_F(DiskWriting, FoldersExplicitAndImplied) {
                                                    "Reports/Sub/r.fr3"}));
 }
 
+TEST_F(DiskWriting, AnEntryWhosePathNearlyFillsTheWindowsLimitIsWritten) {
+    // A path of 255 characters still fits the classic limit of 260, the temporary name beside it (some 15
+    // characters longer) does not: Windows takes it only in extended-length form.
+    const std::size_t base = Out().size();
+    std::string name;
+    while (base + name.size() + 60 < 255)
+        name += std::string(45, 'd') + "/";
+    name += std::string(255 - base - name.size(), 'f');
+    ZipBuilder b;
+    b.entries.push_back(BuildEntry::Deflated(name, "deep"));
+    OpenBuilt(b);
+    std::vector<int> natives;
+    AnswerFailures(TZAAction::fxaIgnore, &natives);
+    EXPECT_TRUE(ExtractAll().Succeeded());
+    EXPECT_TRUE(natives.empty());
+    ASSERT_EQ(Out(name).size(), 255u);
+    EXPECT_EQ(ReadText(Out(name)), "deep");
+}
+
 TEST_F(DiskWriting, WithoutCreateDirsEverythingLandsInTheBaseFolder) {
     ZipBuilder b;
     b.entries.push_back(BuildEntry::Folder("Data/"));

@@ -27,13 +27,13 @@ class InstallStepsTest : public InstallationFixture {
   protected:
     std::vector<Ended> EndedSteps() const {
         std::vector<Ended> out;
-        for (const StepEvent& e : host.steps)
+        for (const StepEvent& e : host->steps)
             if (e.result != R::Running)
                 out.push_back({e.step, e.result});
         return out;
     }
     const StepEvent& EndOf(S step) const {
-        for (const StepEvent& e : host.steps)
+        for (const StepEvent& e : host->steps)
             if (e.step == step && e.result != R::Running)
                 return e;
         throw std::runtime_error("the step did not end");
@@ -41,7 +41,7 @@ class InstallStepsTest : public InstallationFixture {
     /// Each step that ran was announced before it ended, and nothing started twice.
     void ExpectStartedBeforeEnded() const {
         std::vector<S> started;
-        for (const StepEvent& e : host.steps) {
+        for (const StepEvent& e : host->steps) {
             const bool wasStarted = std::find(started.begin(), started.end(), e.step) != started.end();
             if (e.result == R::Running)
                 EXPECT_FALSE(wasStarted) << StepName(e.step);
@@ -68,7 +68,7 @@ TEST_F(InstallStepsTest, EveryStepOfAManualInstallationEndsOnceInOrderAndIsLogge
                                                 {S::FinalCheck, R::Failed},
                                                 {S::Shortcut, R::Skipped}}));
     ExpectStartedBeforeEnded();
-    EXPECT_FALSE(host.stepOffUiThread);
+    EXPECT_FALSE(host->stepOffUiThread);
     // A failure says where and why, with the client's own error text.
     EXPECT_NE(EndOf(S::LoginAndAttach).detail.find(unreachable), std::string::npos);
     EXPECT_GT(EndOf(S::LoginAndAttach).detail.size(), ("on " + unreachable + ": ").size());
@@ -110,7 +110,7 @@ TEST_F(InstallStepsTest, AFailedExtractionNamesTheArchiveAndWhatWentWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.steps.clear();
+        host->steps.clear();
         WritePack(c.pack);
         EXPECT_EQ(Run(Context(c.mode, unreachable)), InstallOutcome::Failed);
         const StepEvent& failed = EndOf(c.failed);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -62,6 +64,19 @@ class RecordingInstallHost : public InstallHost {
     }
     void ShowFinishPage() override { log_.Add("finish page"); }
     void ReportError(std::string_view message) override { log_.Add("error " + std::string(message)); }
+    ProgramsAnswer ProgramsRunning(const std::vector<std::string>& names) override {
+        std::string joined;
+        for (const std::string& n : names)
+            joined += (joined.empty() ? "" : ",") + n;
+        log_.Add("programs running " + joined);
+        if (programsAnswers.empty())
+            return InstallHost::ProgramsRunning(names);  // what a run that cannot ask answers
+        const ProgramsAnswer a = programsAnswers.front();
+        programsAnswers.pop_front();
+        return a;
+    }
+
+    std::deque<ProgramsAnswer> programsAnswers;
     void StepChanged(const StepEvent& event) override {
         steps.push_back(event);
         stepOffUiThread |= std::this_thread::get_id() != uiThread;
@@ -205,7 +220,7 @@ class InstallationFixture : public ::testing::Test {
     ClockedUiDispatcher ui{fake};
     platform::ScopedUiDispatcher uiScope{ui};
     EventLog log;
-    RecordingInstallHost host{log};
+    std::shared_ptr<RecordingInstallHost> host = std::make_shared<RecordingInstallHost>(log);
 };
 
 }  // namespace keplo::install::test

@@ -1,6 +1,8 @@
 // The installation sequence on the recording platform, with a database server that cannot be reached: the
 // extraction worker, the files an installation always replaces, and the steps that follow in every mode.
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 
 #include "TestFiles.h"
 #include "install/InstallationSetAside.h"
@@ -34,7 +36,7 @@ class WorkerTest : public InstallationFixture {
         record->extsql = extsql;
         record->tmp = Temp();
         record->appFolder = AF();
-        record->host = &host;
+        record->host = host;
         // The sequence creates the folders before it starts the worker.
         EXPECT_TRUE(platform::ForceDirectories(AF() + "\\SQL"));
         platform::RunWorkerAndWait<TInstallRecord>(record, InstallWorkerBody);
@@ -95,7 +97,7 @@ TEST_F(WorkerTest, SucceedsOnlyWhenEveryArchiveWasExtractedCompletely) {
             EXPECT_EQ(ReadText(AF() + "\\SQL\\setup.exe"), "engine setup");
         }
     }
-    EXPECT_FALSE(host.statusOffUiThread);
+    EXPECT_FALSE(host->statusOffUiThread);
 }
 
 TEST_F(WorkerTest, EntriesExtractedBeforeAFailureStay) {
@@ -160,6 +162,34 @@ TEST_F(WorkerTest, ThePackIsReadWithTheBuiltInPassword) {
     }
 }
 
+// The window's message loop fails once, while the extraction worker waits for its first status line.
+class FailingLoop : public ClockedUiDispatcher {
+  public:
+    using ClockedUiDispatcher::ClockedUiDispatcher;
+    void ProcessMessages(int maxWaitMs) override {
+        if (failNext.exchange(false))
+            throw std::runtime_error("the message loop failed");
+        ClockedUiDispatcher::ProcessMessages(maxWaitMs);
+    }
+    std::atomic<bool> failNext{true};
+};
+
+TEST_F(WorkerTest, AWorkerLeftByItsWaitStillReachesAHostThatExists) {
+    WritePack(Payload());
+    FailingLoop loop{fake};
+    platform::ScopedUiDispatcher scope{loop};
+    EXPECT_EQ(Run(Context(TInstallMode::imManual)), InstallOutcome::Stopped);
+    EXPECT_EQ(Events(), Strings{"error the message loop failed"});
+    // The window is done with the installation; the worker, detached, has not shown its first line yet.
+    const std::weak_ptr<RecordingInstallHost> watch = host;
+    host.reset();
+    EXPECT_FALSE(watch.expired());
+    for (int pass = 0; pass < 2000 && !watch.expired(); ++pass)
+        loop.ProcessMessages(5);
+    EXPECT_TRUE(watch.expired()) << "the worker let go of the host when it ended";
+    EXPECT_EQ(StatusLines(), Strings{kPrograms});
+}
+
 // An earlier installation of the application, its files stamped later than the payload's and read-only.
 class ReplacedFilesTest : public InstallationFixture {
   protected:
@@ -203,8 +233,13 @@ TEST_F(ReplacedFilesTest, SurviveAnExtractionThatDidNotWriteThem) {
     ZipBuilder partial;
     partial.entries = {BuildEntry::Stored("ConStr.ini", "[ServerName]\r\nServerName=.\r\n"), CorruptEntry("Keplo.exe")};
     const Bytes garbage = archive::test::ToBytes("this is not an archive, just text long enough to be looked at");
+    // A setup copy broken off near its end: every entry's data is there, the directory is not. Read through
+    // the recovery scan it would install whatever the local headers claim.
+    Bytes cut = Payload({}, /*withEngine=*/false);
+    cut.resize(cut.size() - 40);
     for (const auto& [name, pack, constr] :
          {std::tuple{"the pack is no archive", garbage, std::string("earlier ConStr.ini")},
+          {"the pack is cut short", cut, std::string("earlier ConStr.ini")},
           {"the application's entry is damaged", partial.Build(), std::string("[ServerName]\r\nServerName=.\r\n")}}) {
         SCOPED_TRACE(name);
         RemoveEarlierInstallation();
@@ -217,6 +252,63 @@ TEST_F(ReplacedFilesTest, SurviveAnExtractionThatDidNotWriteThem) {
         EXPECT_TRUE(platform::IsFileReadOnly(AF() + "\\Keplo.exe"));
         EXPECT_EQ(FilesInAppFolder(), (Strings{"ConStr.ini", "Keplo.exe", "ReplaceApp.exe"}));
     }
+}
+
+TEST_F(ReplacedFilesTest, ProgramsRunningFromTheFolderAreClosedFirstOrNothingIsTouched) {
+    const std::string running = AF() + "\\Keplo.exe";
+    const std::string failed = "finish texts " + std::string(kInstallationFailed) + "|";
+    // Retry looks again; a run that cannot ask gives up at once, like the user's Cancel.
+    for (const bool closedOnRetry : {true, false}) {
+        SCOPED_TRACE(closedOnRetry);
+        RemoveEarlierInstallation();
+        EarlierInstallation();
+        WritePack(Payload());
+        fake.ClearCalls();
+        log.Clear();
+        fake.programsRunning = {{running, AF() + "\\Tools\\Viewer.exe", running}, {running}};
+        if (closedOnRetry)
+            host->programsAnswers = {ProgramsAnswer::Retry, ProgramsAnswer::Retry};
+        const InstallOutcome outcome = Run(Context(TInstallMode::imManual, UnreachableServer()));
+        const Strings steps = Steps();
+        if (closedOnRetry) {
+            EXPECT_EQ(Strings(steps.begin(), steps.begin() + 2),
+                      (Strings{"programs running Keplo.exe,Viewer.exe", "programs running Keplo.exe"}));
+            EXPECT_EQ(ReadText(AF() + "\\Keplo.exe"), "the application");
+            continue;
+        }
+        EXPECT_EQ(outcome, InstallOutcome::Failed);
+        EXPECT_EQ(steps, (Strings{"programs running Keplo.exe,Viewer.exe", failed, "finish page"}));
+        for (const std::string& name : AlwaysReplacedFiles())
+            EXPECT_EQ(ReadText(AF() + "\\" + name), "earlier " + name);
+        EXPECT_EQ(FilesInAppFolder(), (Strings{"ConStr.ini", "Keplo.exe", "ReplaceApp.exe"}));
+        EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\SQL")));
+        EXPECT_EQ(fake.Ops(), Strings{"ProgramsRunningFrom"});  // no registry, no program, no deletion
+    }
+}
+
+TEST_F(ReplacedFilesTest, WhatAKilledRunLeftIsSettledBeforeTheExtraction) {
+    // A run killed after setting the earlier files aside and while it extracted: the set-aside application
+    // and settings file, partial files beside the files it was writing, and those of a run still going.
+    EarlierInstallation();
+    ASSERT_TRUE(platform::ForceDirectories(AF() + "\\Data"));
+    ASSERT_TRUE(platform::RenameFile(AF() + "\\Keplo.exe", AF() + "\\Keplo.exe.~31-0.old"));
+    ASSERT_TRUE(platform::RenameFile(AF() + "\\ConStr.ini", AF() + "\\ConStr.ini.~31-1.old"));
+    WriteFile(AF() + "\\ConStr.ini", "written by the killed run");
+    const Strings killed = {"\\Keplo.exe.~31-2.tmp", "\\Data\\Keplo.mdf.~31-3.tmp"};
+    const std::string running = "\\Data\\KeploConfig.mdf.~32-0.tmp";
+    for (const std::string& partial : Strings{killed[0], killed[1], running})
+        WriteFile(AF() + partial, "partial");
+    fake.runningIds = {32};
+    // The pack cannot be read: the earlier installation must come out of this run as it was before the
+    // killed one.
+    WritePack(archive::test::ToBytes("this is not an archive, just text long enough to be looked at"));
+    EXPECT_EQ(Run(Context(TInstallMode::imManual, UnreachableServer())), InstallOutcome::Failed);
+    EXPECT_EQ(ReadText(AF() + "\\Keplo.exe"), "earlier Keplo.exe");
+    EXPECT_EQ(ReadText(AF() + "\\ConStr.ini"), "written by the killed run");
+    for (const std::string& partial : killed)
+        EXPECT_FALSE(std::filesystem::exists(Native(AF() + partial))) << partial;
+    EXPECT_TRUE(std::filesystem::exists(Native(AF() + running)));
+    EXPECT_EQ(FilesInAppFolder(), (Strings{"ConStr.ini", "Keplo.exe", "ReplaceApp.exe"}));
 }
 
 class SequenceTest : public InstallationFixture {};

@@ -13,6 +13,7 @@
 #include "install/PayloadStaging.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "tests/platform_fake/FakePlatform.h"
 #include "tests/support/TempDir.h"
 
 namespace keplo::install {
@@ -134,6 +135,22 @@ TEST(PayloadStaging, TrailerTable) {
         // Nothing but the program and (maybe) the pack is left in the folder.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), c.staged ? 2 : 1) << c.name;
     }
+}
+
+TEST(PayloadStaging, APartialPackOfAKilledRunIsRemovedAndARunningOnesKept) {
+    test::FakePlatform fake;
+    platform::ScopedPlatform platform(fake);
+    fake.runningIds = {4002};
+    TempDir tmp;
+    const std::string killed = PackFilePath(tmp.str() + "/") + ".~4001-0.tmp";
+    const std::string running = PackFilePath(tmp.str() + "/") + ".~4002-0.tmp";
+    for (const std::string& partial : {killed, running})
+        WriteAll(platform::NativePath(partial), test::RandomBytes(100'000, 6));
+    WriteAll(tmp / "setup.exe", Concat(test::RandomBytes(1000, 5), Le32(1004)));
+    StagePayload((tmp / "setup.exe").string(), tmp.str() + "/");
+    EXPECT_EQ(ReadAll(PackOf(tmp)).size(), 1000u);
+    EXPECT_FALSE(platform::FileExists(killed));
+    EXPECT_TRUE(platform::FileExists(running));
 }
 
 TEST(PayloadStaging, MissingProgramRemovesStalePack) {

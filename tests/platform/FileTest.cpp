@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/FileTimes.h"
+#include "platform/TempFiles.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/platform_fake/FakePlatform.h"
+#ifdef _WIN32
+#include "platform/win/WinHandles.h"
+#endif
 
 namespace keplo::platform {
 namespace {
@@ -110,6 +117,97 @@ TEST(FileSystem, FoldersFilesAndListing) {
     EXPECT_EQ(test::ReadText(moved), "db");
     EXPECT_TRUE(DeleteFile(moved));
     EXPECT_FALSE(DeleteFile(moved));
+}
+
+#ifdef _WIN32
+TEST(FileSystem, WindowsFileCallsTakeExtendedLengthPaths) {
+    // Extended-length paths lift the 260-character limit; they are made absolute and normalised first, as
+    // the system would have done with the path as given.
+    const struct {
+        const char* path;
+        const wchar_t* handed;
+    } cases[] = {
+        {"C:\\KeploSystem\\Data\\Keplo.mdf", L"\\\\?\\C:\\KeploSystem\\Data\\Keplo.mdf"},
+        {"C:\\\\KeploSystem\\.\\Data\\..\\Keplo.exe", L"\\\\?\\C:\\KeploSystem\\Keplo.exe"},
+        {"C:/KeploSystem/Keplo.exe", L"\\\\?\\C:\\KeploSystem\\Keplo.exe"},
+        {"C:\\KeploSystem\\Keplo.exe.", L"\\\\?\\C:\\KeploSystem\\Keplo.exe"},
+        {"\\\\server\\share\\Keplo.exe", L"\\\\?\\UNC\\server\\share\\Keplo.exe"},
+        {"\\\\?\\C:\\as given", L"\\\\?\\C:\\as given"},
+        {"\\\\.\\pipe\\keplo", L"\\\\.\\pipe\\keplo"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(win::FilePath(c.path), c.handed) << c.path;
+
+    // A tree deeper than the limit: folders, a file written, renamed over another, listed and removed.
+    test::TempDir dir;
+    std::string deep = PathIn(dir, "");
+    while (deep.size() < 300)
+        deep += "\\" + std::string(40, 'd');
+    ASSERT_TRUE(ForceDirectories(deep));
+    const std::string file = deep + "\\Keplo.mdf";
+    const std::string temp = TempNameBeside(file);
+    File::Open(temp, FileMode::CreateTruncate).WriteAll("db", 2);
+    ASSERT_TRUE(RenameFile(temp, file));
+    EXPECT_EQ(FileSize(file), 2);
+    EXPECT_EQ(ListDirectory(deep).size(), 1u);
+    EXPECT_TRUE(DeleteFile(file));
+}
+#endif
+
+TEST(TempFiles, NamesWrittenBesideATargetAreRecognised) {
+    const struct {
+        std::string name;
+        std::optional<std::string> target;
+        uint32_t pid;
+    } cases[] = {
+        {"Keplo.pack.~4242-0.tmp", "Keplo.pack", 4242},
+        {"Keplo Fonts.exe.~7-12.tmp", "Keplo Fonts.exe", 7},
+        {"a.~1-2.~3-4.tmp", "a.~1-2", 3},
+        {"Keplo.pack", std::nullopt, 0},
+        {"Keplo.pack.~42-0.old", std::nullopt, 0},  // another extension
+        {"Keplo.pack.~x42-0.tmp", std::nullopt, 0},
+        {"Keplo.pack.~42-.tmp", std::nullopt, 0},
+        {"Keplo.pack.~-0.tmp", std::nullopt, 0},
+        {".~42-0.tmp", std::nullopt, 0},                // beside no file
+        {"Keplo.~99999999999-0.tmp", std::nullopt, 0},  // no process id
+    };
+    for (const auto& c : cases) {
+        const auto parts = ParseTempName(c.name);
+        ASSERT_EQ(parts.has_value(), c.target.has_value()) << c.name;
+        if (parts) {
+            EXPECT_EQ(parts->target, *c.target) << c.name;
+            EXPECT_EQ(parts->pid, c.pid) << c.name;
+        }
+    }
+    EXPECT_EQ(TempNameBeside("C:\\Setup\\Keplo.pack").find("C:\\Setup\\Keplo.pack.~"), 0u);
+    EXPECT_EQ(ParseTempName(NativePath(TempNameBeside("C:\\Keplo.pack")).filename().string())->pid,
+              static_cast<uint32_t>(test::ProcessId()));
+}
+
+TEST(TempFiles, OnlyThoseOfEndedProcessesAreRemoved) {
+    test::FakePlatform fake;
+    ScopedPlatform platform(fake);
+    fake.runningIds = {200};
+    test::TempDir dir;
+    ASSERT_TRUE(ForceDirectories(PathIn(dir, "app\\Data")));
+    const std::vector<std::string> files = {"app\\Keplo.pack.~100-0.tmp", "app\\Keplo.pack.~200-1.tmp",
+                                            "app\\Keplo.exe.~100-2.tmp",  "app\\Keplo.pack",
+                                            "app\\notes.~100.tmp",        "app\\Data\\Keplo.mdf.~100-3.tmp"};
+    auto remaining = [&] {
+        std::vector<std::string> left;
+        for (const std::string& f : files)
+            if (FileExists(PathIn(dir, f)))
+                left.push_back(f);
+        return left;
+    };
+    for (const std::string& f : files)
+        test::WriteText(PathIn(dir, f), "partial");
+    ASSERT_TRUE(SetFileArchiveAttributes(PathIn(dir, files[5]), kAttrReadOnly, 0));
+
+    EXPECT_EQ(RemoveStaleTempFiles(PathIn(dir, "app"), false, "Keplo.pack"), 1);
+    EXPECT_EQ(remaining(), (std::vector<std::string>{files[1], files[2], files[3], files[4], files[5]}));
+    EXPECT_EQ(RemoveStaleTempFiles(PathIn(dir, "app"), true), 2);
+    EXPECT_EQ(remaining(), (std::vector<std::string>{files[1], files[3], files[4]}));
 }
 
 }  // namespace

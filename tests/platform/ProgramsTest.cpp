@@ -113,6 +113,51 @@ TEST_F(ProgramsTest, ProcessExistsFoldsOnlyAsciiLetters) {
     EXPECT_TRUE(Eventually([&] { return !host.ProcessExists(accented); }));
 }
 
+TEST_F(ProgramsTest, ProgramsRunningFromAFolderAreFoundByTheirFullPath) {
+    for (const char* folder : {"Keplo Folder", "Keplo Folder\\Tools", "Keplo Folders"})
+        ASSERT_TRUE(CreateDir(PathIn(dir, folder)));
+    const std::string inside = test::CopyProbe(PathIn(dir, "Keplo Folder\\Tools\\kpr" + pid + ".exe"));
+    const std::string beside = test::CopyProbe(PathIn(dir, "Keplo Folders\\kps" + pid + ".exe"));
+    waiting = {"kpr" + pid + ".exe", "kps" + pid + ".exe"};
+    ASSERT_TRUE(test::StartProbe({"wait-file", stop}, inside));
+    ASSERT_TRUE(test::StartProbe({"wait-file", stop}, beside));
+    ASSERT_TRUE(Eventually([&] { return host.ProcessExists(waiting[0]) && host.ProcessExists(waiting[1]); }));
+
+    auto fileNames = [&](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const std::string& path : host.ProgramsRunningFrom(folder))
+            names.push_back(NativePath(path).filename().string());
+        return names;
+    };
+    // A folder whose name only starts like the application folder's is another folder.
+    const std::string folder = PathIn(dir, "Keplo Folder");
+    EXPECT_EQ(fileNames(folder), std::vector<std::string>{waiting[0]});
+    EXPECT_EQ(fileNames(PathIn(dir, "Keplo Folders")), std::vector<std::string>{waiting[1]});
+#ifdef _WIN32
+    // Paths built by concatenation may double a separator, a folder may be named by its short name, and
+    // Windows compares names without regard to case.
+    EXPECT_EQ(fileNames(dir.str() + "\\\\KEPLO FOLDER"), std::vector<std::string>{waiting[0]});
+    wchar_t shortName[MAX_PATH] = {};
+    const std::wstring wide = NativePath(folder).wstring();
+    if (::GetShortPathNameW(wide.c_str(), shortName, MAX_PATH) > 0 && wide != shortName) {
+        EXPECT_EQ(fileNames(FromNativePath(shortName)), std::vector<std::string>{waiting[0]})
+            << FromNativePath(shortName);
+    }
+#endif
+
+    test::WriteText(stop, "stop");
+    EXPECT_TRUE(Eventually([&] { return fileNames(folder).empty(); }));
+}
+
+TEST_F(ProgramsTest, AProcessIdRunsUntilItsProcessEnds) {
+    EXPECT_TRUE(host.ProcessIdRunning(static_cast<uint32_t>(test::ProcessId())));
+    const std::string file = PathIn(dir, "pid");
+    ASSERT_TRUE(test::RunProbe({"write-pid", file}));
+    const auto ended = static_cast<uint32_t>(std::stoul(ReadText(file).value_or("0")));
+    ASSERT_NE(ended, 0u);
+    EXPECT_TRUE(Eventually([&] { return !host.ProcessIdRunning(ended); }));
+}
+
 TEST_F(ProgramsTest, SingleInstanceGuardSpansProcesses) {
     const std::string name = "KeploSetupTest" + pid;
     const std::string ready = PathIn(dir, "ready");

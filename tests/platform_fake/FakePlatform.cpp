@@ -267,6 +267,31 @@ bool FakePlatform::ProcessExists(std::string_view name) {
     return result;
 }
 
+std::vector<std::string> FakePlatform::ProgramsRunningFrom(std::string_view folder) {
+    std::vector<std::string> result;
+    {
+        std::lock_guard lock(mutex_);
+        if (!programsRunning.empty()) {
+            result = std::move(programsRunning.front());
+            programsRunning.pop_front();
+        }
+    }
+    std::vector<std::string> args{std::string(folder)};
+    args.insert(args.end(), result.begin(), result.end());
+    Record("ProgramsRunningFrom", std::move(args));
+    return result;
+}
+
+bool FakePlatform::ProcessIdRunning(uint32_t pid) {
+    bool result = false;
+    {
+        std::lock_guard lock(mutex_);
+        result = runningIds.count(pid) > 0;
+    }
+    Record("ProcessIdRunning", {std::to_string(pid), Bool(result)});
+    return result;
+}
+
 void FakePlatform::RegisterOcx(std::string_view path) {
     Record("RegisterOcx", {std::string(path)});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -81,6 +82,10 @@ class FakePlatform : public platform::Platform {
     /// ProcessExists answers true for `name` (ASCII letters case-insensitive) for the next `checks` calls
     /// that ask for it, then false.
     void SetProcessRunning(std::string_view name, int checks = std::numeric_limits<int>::max());
+    /// ProgramsRunningFrom's answers, one per call, taken from the front; none left: nothing runs.
+    std::deque<std::vector<std::string>> programsRunning;
+    /// Process ids ProcessIdRunning reports as running.
+    std::set<uint32_t> runningIds;
     /// Moves the simulated tick counter forward (thread-safe).
     void AdvanceTicks(uint32_t ms);
 
@@ -127,6 +132,8 @@ class FakePlatform : public platform::Platform {
     bool StartHidden(std::string_view commandLine) override;
     void HideWindowByTitle(std::string_view title) override;
     bool ProcessExists(std::string_view name) override;
+    std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
+    bool ProcessIdRunning(uint32_t pid) override;
     void RegisterOcx(std::string_view path) override;
     std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;
     std::string SystemDriveRoot() override;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "platform/MessagePump.h"
@@ -67,7 +69,7 @@ class AttachFixture : public ::testing::Test {
     platform::ScopedUiDispatcher uiScope{ui};
     test::TempDir dir;
     test::StandInServer server;
-    RecordingHost host;
+    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     Names granted;
     bool grantedOffUiThread = false;
     bool accountLookupFails = false;
@@ -139,6 +141,53 @@ TEST_F(AttachFixture, AnUnreachableServerAttachesNothing) {
     EXPECT_EQ(granted.size(), 2u);
 }
 
+// Holds every attachment statement at the server until released (at the latest when the test ends).
+class StallingAttachments {
+  public:
+    ~StallingAttachments() { Release(); }
+    std::function<void(const std::string&)> Hook() {
+        return [this](const std::string& sql) {
+            if (sql.find("sp_attach_db") == std::string::npos)
+                return;
+            std::unique_lock lock(mutex_);
+            ++stalled_;
+            released_.wait_for(lock, std::chrono::seconds(60), [this] { return release_; });
+        };
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+    int Stalled() {
+        std::lock_guard lock(mutex_);
+        return stalled_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    int stalled_ = 0;
+};
+
+TEST_F(AttachFixture, AStalledAttachmentEndsAtItsTimeOutAsAFailedAttachment) {
+    StallingAttachments stall;
+    test::StandInServer stalling("KEPLO2012", stall.Hook());
+    SqlClientSettings quick = CurrentClientSettings();
+    quick.attachCommandTimeoutSeconds = 2;  // minutes in the product
+    ScopedClientSettings scope(quick);
+    const std::string root = MakeRoot();
+
+    // Without a time-out this call would wait for the server for good.
+    EXPECT_FALSE(AttachDB(host, root, dataSource));
+    EXPECT_EQ(stall.Stalled(), 1) << "the first attachment stalled; the worker gave up there";
+    EXPECT_TRUE(stalling.catalog().LoginExists("Keplo"));
+    EXPECT_EQ(stalling.catalog().DatabaseNames(), kSystemDatabases);
+    EXPECT_EQ(granted.size(), 2u);
+    stall.Release();  // before the engine stops: it waits for its connections
+}
+
 TEST_F(AttachFixture, AGrantThatFailsOnTheUiThreadStopsTheWorker) {
     accountLookupFails = true;
     EXPECT_FALSE(AttachDB(host, MakeRoot(), dataSource));
@@ -166,7 +215,7 @@ TEST(HostAttach, RecordsTheServerInTheShippedSettingsFileAndOpensTheFilesToEvery
     }
     // The application's own copy, as the payload ships it.
     std::ofstream(system / "ConStr.ini") << "[Database]\r\nName=Keplo\r\n[ServerName]\r\nServerName=OLD\r\n";
-    RecordingHost host;
+    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     ASSERT_TRUE(AttachDB(host, dir.str(), ".\\KEPLO2012"));
     const auto ini = test::ReadAll(system / "ConStr.ini");
     EXPECT_EQ(std::string(ini.begin(), ini.end()),

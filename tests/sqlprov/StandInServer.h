@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,12 @@ class StandInServer {
 
     static constexpr const char* kMachine = "KEPLOVM";
 
-    explicit StandInServer(std::string instance = "KEPLO2012") {
+    /// `beforeBatch` runs on the engine's connection thread before each SQL batch (a stall, for example).
+    explicit StandInServer(std::string instance = "KEPLO2012",
+                           std::function<void(const std::string& sql)> beforeBatch = {}) {
         sqlengine::EngineOptions o;
         o.instanceName = std::move(instance);
+        o.beforeBatch = std::move(beforeBatch);
         o.machineName = kMachine;
         o.stateFolder = state_.str();
         o.saPassword = kSaPassword;

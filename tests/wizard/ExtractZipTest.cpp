@@ -112,6 +112,36 @@ TEST_F(ExtractZipTest, AFailedInstallationShowsTheFailureTextsEvenWhenItEndsDuri
     EXPECT_EQ(w.Exit(), wizard::SetupExit::PayloadDamaged);
 }
 
+TEST_F(ExtractZipTest, ProgramsRunningFromTheApplicationFolderAreNamedInAQuestion) {
+    const std::vector<std::string> tables = {"\\Keplo.exe", "\\Tools\\Report Viewer.exe"};
+    for (const auto answer : {wizard::BoxButton::Retry, wizard::BoxButton::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        wizard::TMainFrm& w = InstallingWindow(Payload());
+        std::filesystem::create_directories(tmp / "root" / "KeploSystem");
+        WriteAll(tmp / "root" / "KeploSystem" / "Keplo.exe", {'o', 'l', 'd'});
+        os.programsRunning = {{AF() + tables[0], AF() + tables[1], AF() + tables[0]}};
+        view.boxes.clear();
+        view.answers = {answer};
+        w.ExtractZip(AF() + "\\SQL64E.zip");
+        ASSERT_EQ(view.boxes.size(), 1u);
+        const wizard::BoxRequest& box = view.boxes[0];
+        EXPECT_EQ(box.text,
+                  "برنامه های زیر از پوشه نصب کپلو در حال اجرا هستند:\rKeplo.exe\rReport Viewer.exe\r\r"
+                  "لطفا آن ها را ببندید و دوباره تلاش کنید");
+        EXPECT_EQ(box.buttons, (std::vector<wizard::BoxButton>{wizard::BoxButton::Retry, wizard::BoxButton::Cancel}));
+        EXPECT_EQ(box.direction, wizard::Direction::RightToLeft);
+        FinishSlide();
+        EXPECT_EQ(Page(), PageId::Finish);
+        // Retry looked again and found them closed; Cancel left the earlier installation as it was.
+        const bool retried = answer == wizard::BoxButton::Retry;
+        EXPECT_EQ(State(C::LabelFinish).text, retried ? "نصب با موفقیت انجام شد" : "عملیات نصب با خطا مواجه شد");
+        const auto app = ReadAll(tmp / "root" / "KeploSystem" / "Keplo.exe");
+        EXPECT_EQ(std::string(app.begin(), app.end()), retried ? "the application" : "old");
+        std::filesystem::remove_all(tmp / "root" / "KeploSystem");
+        os.programsRunning.clear();
+    }
+}
+
 TEST_F(ExtractZipTest, ADamagedPackageBesideTheSetupIsFetchedAgainOnTheDownloadPage) {
     wizard::TMainFrm& w = ReadyWindow();
     // The payload says what the package beside the setup must be; the file there differs from it.

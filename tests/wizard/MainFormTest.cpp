@@ -36,6 +36,8 @@ TEST_F(MainFormTest, WithoutAdministratorRightsNothingIsStaged) {
               "لطفا برنامه را با سطح دسترسی مدیریت اجرا نمایید - Run as administrator\r\rرا انتخاب نمایید "
               "Run as administrator بر روی فایل کلیک راست کرده و گزینه ی");
     EXPECT_EQ(view.boxes[0].title, "Keplosetup");
+    // The second line is written to be read left to right, Persian on both sides of the English name.
+    EXPECT_EQ(view.boxes[0].direction, wizard::Direction::LeftToRight);
     EXPECT_TRUE(w.EndRequested());
     EXPECT_EQ(view.endRequests, 1);
     EXPECT_EQ(w.TempDir, os.tempDir);  // recorded before the test

@@ -25,7 +25,8 @@ EngineContext MakeContext(Catalog& catalog, const EngineOptions& o) {
                          machine,
                          o.adminUids,
                          std::move(peerUid),
-                         DataFileResolver(o.winePrefix)};
+                         DataFileResolver(o.winePrefix),
+                         o.beforeBatch};
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ struct EngineOptions {
     std::string winePrefix;              ///< whose drives paths with a drive letter name (DataFileResolver)
     /// Who owns the client's end of a connection (client port, server port); empty: /proc/net/tcp.
     std::function<std::optional<uint32_t>(uint16_t, uint16_t)> peerUid;
+    /// Runs on the connection's thread before each SQL batch is executed (tests make the engine stall
+    /// here); empty: nothing.
+    std::function<void(const std::string& sql)> beforeBatch;
 };
 
 /// A stand-in database engine instance: TDS 7.4 on 127.0.0.1, one thread per connection, plus the

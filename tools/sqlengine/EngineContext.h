@@ -20,6 +20,8 @@ struct EngineContext {
     /// Owner uid of the client's end of a loopback connection (client port, server port).
     std::function<std::optional<uint32_t>(uint16_t, uint16_t)> peerUid;
     DataFileResolver dataFiles;  ///< finds the files attach statements name
+    /// Called before each SQL batch runs (a test seam); may be empty.
+    std::function<void(const std::string& sql)> beforeBatch;
 };
 
 }  // namespace keplo::sqlengine

@@ -89,6 +89,8 @@ bool Session::Serve(const Principal& who, const TdsMessage& msg) {
 
 bool Session::Batch(const Principal& who, const TdsMessage& msg) {
     const std::string sql = Utf16LeToUtf8(SkipAllHeaders(msg.payload));
+    if (ctx_.beforeBatch)
+        ctx_.beforeBatch(sql);
     StatementExecutor executor(ctx_.catalog, who, ctx_.dataFiles);
     return conn_.Write(BatchReply(executor.RunBatch(sql), ctx_.serverName));
 }

@@ -4,8 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "archive/TAESCryptoTransform.h"
 #include "archive/TZipArchive.h"
 #include "platform/Error.h"
+
+// The seeds' AES entries are written with one PBKDF2 iteration (MakeAesSeeds): a thousand would take most
+// of every run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    keplo::archive::TAESCryptoTransform::SetIterationsForFuzzing(1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace keplo::archive;

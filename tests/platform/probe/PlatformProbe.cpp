@@ -13,10 +13,13 @@
 #include "platform/Platform.h"
 #include "platform/Text.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/win/WinApi.h"
+#else
 #include <dlfcn.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,6 +36,14 @@ using Args = std::vector<std::string>;
 void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(keplo::platform::NativePath(path), std::ios::binary | std::ios::trunc);
     out << content;
+}
+
+unsigned long OwnProcessId() {
+#ifdef _WIN32
+    return ::GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
 }
 
 void SleepMs(int ms) {
@@ -104,6 +115,7 @@ const std::map<std::string, std::pair<std::size_t, std::function<int(const Args&
     {"sleep", {1, [](const Args& a) { return SleepMs(std::stoi(a[0])), 0; }}},
     {"touch-after", {2, [](const Args& a) { return SleepMs(std::stoi(a[1])), WriteFile(a[0], "done"), 0; }}},
     {"wait-file", {1, [](const Args& a) { return WaitForFile(a[0]), 0; }}},
+    {"write-pid", {1, [](const Args& a) { return WriteFile(a[0], std::to_string(OwnProcessId())), 0; }}},
     {"try-mutex",
      {2,
       [](const Args& a) {
