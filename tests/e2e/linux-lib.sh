@@ -263,6 +263,11 @@ wizard_log() { ls -t "$TMPDIR"/KeploSetup-*.log | head -n 1; }
 # The report of a failed wizard run: what the setup, its log and the engines said, and the window.
 wizard_failure() {
   echo "FAIL: $*" >&2
+  if [ -n "${setup_pid:-}" ] && has_ended "$setup_pid"; then
+    local status=0
+    wait "$setup_pid" || status=$?
+    echo "the setup had ended with status $status" >&2
+  fi
   sed 's/^/setup: /' "$work/setup.log" >&2 2>/dev/null || true
   cat "$TMPDIR"/KeploSetup-*.log 2>/dev/null | sed 's/^/log: /' >&2
   cat "$work"/engine/*/engine.log 2>/dev/null | sed 's/^/engine: /' >&2
