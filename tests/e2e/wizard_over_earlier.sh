@@ -9,7 +9,9 @@
 #   running    the installed Keplo.exe runs: the setup asks to close it, naming it. Cancel ends on the
 #              failure text with nothing changed; a second run, where the user ends the program and
 #              answers Retry, installs.
-#   wizard_over_earlier.sh DEMO_SETUP SCREENSHOT_DIR truncated|running
+#   wizard_over_earlier.sh DEMO_SETUP SCREENSHOT_DIR truncated|running [KEPLO_UNZIP]
+# With keplo-unzip (which does scan a damaged archive), the truncated case first shows that the cut payload
+# is one the scan reads in part.
 set -euo pipefail
 # shellcheck source=tests/e2e/linux-lib.sh
 source "$(dirname "$0")/linux-lib.sh"
@@ -69,6 +71,11 @@ if [ "$case" = truncated ]; then
   mkdir -p "$work/copy"
   cut_payload_short "$work/copy/KeploSetup"
   setup=$work/copy/KeploSetup
+  if [ -n "${4:-}" ]; then
+    trailer=$(od -An -tu4 -j $(($(stat -c %s "$setup") - 4)) -N4 "$setup" | tr -d ' ')
+    tail -c "$trailer" "$setup" | head -c $((trailer - 4)) >"$work/copy/payload.zip"
+    "$4" -l "$work/copy/payload.zip" | grep -q ' ConStr.ini$' || fail "the scan reads nothing of the cut payload"
+  fi
   start_wizard "/dir=$root"
   install_clicked failed
   log=$(wizard_log)
