@@ -203,8 +203,11 @@ click() { # x y in the setup window
   xdotool mousemove --window "$main" "$1" "$2" click 1
 }
 
+# A setup that ended (or crashed) shows no page: that ends the wait at once.
+shown_or_ended() { { [ -n "${setup_pid:-}" ] && has_ended "$setup_pid"; } || settled_on "$1"; }
 expect_page() { # name seconds
-  wait_for "$2" settled_on "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
+  wait_for "$2" shown_or_ended "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
+  { [ -n "${setup_pid:-}" ] && has_ended "$setup_pid"; } && fail "the setup ended before the $1 page${pass:+ ($pass)}"
   shot "$pass$1"
 }
 
