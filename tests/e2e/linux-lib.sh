@@ -1,7 +1,11 @@
 # What the Linux whole-program scripts share beyond install-lib.sh (sourced, with it): the private folder a
-# run works in and its environment, the programs a run leaves behind, and the check of a whole
-# installation of the Linux demo. The caller sets `work` (its private folder) and defines fail().
+# run works in and its environment, the programs a run leaves behind, the check of a whole installation of
+# the Linux demo, the servers a run starts, an earlier installation, and the driving of the wizard. The
+# caller sets `work` (its private folder) and `pids` (what it started), `setup`, `root`, `app`, `shots` and
+# `sqlengine` as far as it uses them, and defines fail().
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # the caller's variables above
+# shellcheck disable=SC2317 # conditions defined inside functions are called through wait_for
 # shellcheck source=tests/e2e/install-lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/install-lib.sh"
 
@@ -232,7 +236,8 @@ answer_box() { # title key name
   local box
   wait_for 20 has_window "$1" || fail "no box \"$1\" appeared"
   box=$(window_of "$1")
-  sleep 0.3 # the box's first frame
+  drawn() { [ "$(main=$box pixel 5 5)" != "0 0 0" ] && [ -n "$(main=$box pixel 5 5)" ]; }
+  wait_for 5 drawn || fail "the box \"$1\" was not drawn"
   shot "$3" "$box"
   timeout 10 xdotool windowfocus --sync "$box" || fail "the box \"$1\" took no focus"
   xdotool key "$2"
