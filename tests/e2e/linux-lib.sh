@@ -1,7 +1,11 @@
 # What the Linux whole-program scripts share beyond install-lib.sh (sourced, with it): the private folder a
-# run works in and its environment, the programs a run leaves behind, and the check of a whole
-# installation of the Linux demo. The caller sets `work` (its private folder) and defines fail().
+# run works in and its environment, the programs a run leaves behind, the check of a whole installation of
+# the Linux demo, the servers a run starts, an earlier installation, and the driving of the wizard. The
+# caller sets `work` (its private folder) and `pids` (what it started), `setup`, `root`, `app`, `shots` and
+# `sqlengine` as far as it uses them, and defines fail().
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # the caller's variables above
+# shellcheck disable=SC2317 # conditions defined inside functions are called through wait_for
 # shellcheck source=tests/e2e/install-lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/install-lib.sh"
 
@@ -203,8 +207,11 @@ click() { # x y in the setup window
   xdotool mousemove --window "$main" "$1" "$2" click 1
 }
 
+# A setup that ended (or crashed) shows no page: that ends the wait at once.
+shown_or_ended() { { [ -n "${setup_pid:-}" ] && has_ended "$setup_pid"; } || settled_on "$1"; }
 expect_page() { # name seconds
-  wait_for "$2" settled_on "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
+  wait_for "$2" shown_or_ended "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
+  { [ -n "${setup_pid:-}" ] && has_ended "$setup_pid"; } && fail "the setup ended before the $1 page${pass:+ ($pass)}"
   shot "$pass$1"
 }
 
@@ -229,7 +236,8 @@ answer_box() { # title key name
   local box
   wait_for 20 has_window "$1" || fail "no box \"$1\" appeared"
   box=$(window_of "$1")
-  sleep 0.3 # the box's first frame
+  drawn() { [ "$(main=$box pixel 5 5)" != "0 0 0" ] && [ -n "$(main=$box pixel 5 5)" ]; }
+  wait_for 5 drawn || fail "the box \"$1\" was not drawn"
   shot "$3" "$box"
   timeout 10 xdotool windowfocus --sync "$box" || fail "the box \"$1\" took no focus"
   xdotool key "$2"
@@ -263,6 +271,11 @@ wizard_log() { ls -t "$TMPDIR"/KeploSetup-*.log | head -n 1; }
 # The report of a failed wizard run: what the setup, its log and the engines said, and the window.
 wizard_failure() {
   echo "FAIL: $*" >&2
+  if [ -n "${setup_pid:-}" ] && has_ended "$setup_pid"; then
+    local status=0
+    wait "$setup_pid" || status=$?
+    echo "the setup had ended with status $status" >&2
+  fi
   sed 's/^/setup: /' "$work/setup.log" >&2 2>/dev/null || true
   cat "$TMPDIR"/KeploSetup-*.log 2>/dev/null | sed 's/^/log: /' >&2
   cat "$work"/engine/*/engine.log 2>/dev/null | sed 's/^/engine: /' >&2
