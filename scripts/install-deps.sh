@@ -15,7 +15,7 @@ packages=(
   # independent ZIP writers for fixtures
   7zip libarchive-tools zip unzip
   # headless display for the demo and GUI screenshots, fonts with Persian coverage
-  xvfb xauth x11-apps netpbm x11vnc xdotool fonts-noto-core fonts-dejavu-core
+  xvfb xauth x11-apps x11-utils netpbm x11vnc xdotool fonts-noto-core fonts-dejavu-core
   # HTTP server and reference client for download tests and benchmarks
   nginx-light curl
   # SQL Server client over ODBC

@@ -149,7 +149,13 @@ install::ProgramsAnswer AskToClosePrograms(Dialogs& dialogs, const std::vector<s
     r.buttons = {BoxButton::Retry, BoxButton::Cancel};
     r.defaultButton = BoxButton::Retry;
     r.direction = Direction::RightToLeft;
-    return dialogs.ShowBox(r) == BoxButton::Retry ? install::ProgramsAnswer::Retry : install::ProgramsAnswer::Cancel;
+    const bool retry = dialogs.ShowBox(r) == BoxButton::Retry;
+    // The log names what the user was asked to close and the answer, as it does for every other question.
+    std::string asked = "asked to close";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        asked += (i ? ", " : " ") + names[i];
+    install::SetupLog::Current().Note("running programs", asked + (retry ? " -> Retry" : " -> Cancel"));
+    return retry ? install::ProgramsAnswer::Retry : install::ProgramsAnswer::Cancel;
 }
 
 void ShowStartupError(Dialogs& dialogs, std::string_view text) {

@@ -16,46 +16,14 @@ shots=$2
 work=$(mktemp -d)
 pids=()
 
-cleanup() {
-  set +e
-  stop_installed_programs
-  # The setup next, the display last.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap cleanup_run EXIT
+fail() { wizard_failure "$@"; }
 
-fail() {
-  echo "FAIL: $*" >&2
-  sed 's/^/setup: /' "$work/setup.log" >&2 2>/dev/null || true
-  cat "$work"/engine/*/engine.log 2>/dev/null | sed 's/^/engine: /' >&2
-  [ -n "${main:-}" ] && shot failure
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=("$!")
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-
+start_display
 root=$work/root
 app=$root/KeploSystem
 mkdir -p "$root" "$shots"
 isolate_run
-
-window_of() { # title -> window id
-  xwininfo -root -tree 2>/dev/null | grep -F -- "\"$1\": (" | awk '{ print $1; exit }'
-}
-has_window() { [ -n "$(window_of "$1")" ]; }
-no_window() { ! has_window "$1"; }
-has_ended() { ! kill -0 "$1" 2>/dev/null; }
-
-pixel() { # x y -> "R G B" of the setup window
-  xwd -id "$main" -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$2" -width 1 -height 1 |
-    pnmtoplainpnm | tr -s ' \n' ' ' | awk '{ print $5, $6, $7 }'
-}
 
 # Pixels of the text colour of the earlier-installation hint ("مسیر نصب قبلی یافت شد") under the folder edit.
 hint_pixels() {
@@ -64,32 +32,10 @@ hint_pixels() {
     awk '{ n = 0; for (i = 1; i + 2 <= NF; i += 3) if ($(i + 1) > $i + 50 && $(i + 1) > $(i + 2) + 30) n++; print n }'
 }
 
-shot() { # name
-  xwd -id "$main" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/e2e-$1.png" 2>/dev/null || true
-}
-
-click() { # x y in the setup window
-  xdotool mousemove --window "$main" "$1" "$2" click 1
-}
-
-expect_page() { # name seconds
-  wait_for "$2" settled_on "$1" || fail "the $1 page was not shown${pass:+ ($pass)}"
-  shot "$pass$1"
-}
-
 # Page buttons (window = page + (3, 33)): continue/install at page (328, 325) 161x41, the folder button at
 # page (16, 48) 105x33, close on the finish page at (237, 304) 161x41.
 install_through_wizard() { # folder to choose, whether it holds an earlier installation (yes/no)
-  (cd / && exec "$setup" >>"$work/setup.log" 2>&1) &
-  setup_pid=$!
-  pids+=("$setup_pid")
-  wait_for 20 has_window Form35 || fail "the setup window did not appear"
-  main=$(window_of Form35)
-  expect_page welcome 20
-  click "${click_continue[@]}"
-  expect_page agreement 10
-  click "${click_continue[@]}"
-  expect_page options 10
+  start_wizard
   choose_folder "$1"
   shot "${pass}folder-chosen"
   local hint=no
@@ -117,13 +63,6 @@ choose_folder() { # folder
   fail "the folder dialog stayed open"
 }
 
-# The close button ends the setup.
-close_setup() {
-  click "${click_close[@]}"
-  wait_for 10 has_ended "$setup_pid" || fail "the setup did not end"
-  wait "$setup_pid" || fail "the setup ended with status $?"
-}
-
 # What every run of the wizard leaves: the engine it started, the installation, and a log naming each step
 # without a password in it. Over an earlier installation the databases are attached already, which the
 # attachment step reports as its failure and the final check finds as they should be.
@@ -133,7 +72,7 @@ check_wizard_run() {
   local log steps=("extract files" "extract engine package" "install database engine" "install fonts"
     "register components" "final check" "desktop shortcut" "uninstall entry")
   [ -z "$pass" ] && steps+=("create login and attach databases")
-  log=$(ls -t "$TMPDIR"/KeploSetup-*.log | head -n 1) || fail "the setup wrote no log"
+  log=$(wizard_log) || fail "the setup wrote no log"
   check_log_steps "$log" "${steps[@]}"
   check_no_passwords "$TMPDIR"/KeploSetup-*.log
 }

@@ -37,8 +37,8 @@ near() { # "R G B" "R G B"
 }
 
 # Each page by colours only it shows (window coordinates = page + (3, 33)): the welcome page's silver
-# cancel button, the agreement's text frame, the options page's folder button, the logo of the last two
-# pages with the finish page's close button below it.
+# cancel button, the agreement's text frame, the options page's folder button, the logo of the last
+# three pages with the finish page's close button below it, or the download page's start button.
 blue="0 103 184"
 logo="25 133 200"
 shows() { # page
@@ -48,6 +48,7 @@ shows() { # page
     options) [ "$(pixel 25 90)" = "$blue" ] ;;
     installing) near "$(pixel 270 140)" "$logo" && [ "$(pixel 320 357)" = "255 255 255" ] ;;
     finish) near "$(pixel 270 140)" "$logo" && [ "$(pixel 242 357)" = "$blue" ] ;;
+    download) near "$(pixel 270 140)" "$logo" && [ "$(pixel 510 322)" = "$blue" ] ;;
   esac
 }
 # Twice in a row, so that a page caught in the last frame of its slide has settled.

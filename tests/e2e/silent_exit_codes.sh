@@ -15,14 +15,7 @@ pids=()
 # shellcheck source=tests/e2e/linux-lib.sh
 source "$(dirname "$0")/linux-lib.sh"
 
-cleanup() {
-  set +e
-  stop_installed_programs
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap cleanup_run EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -95,27 +88,7 @@ expect 5 "$work/Damaged" /silent "/dir=$root"
 # 6: the engine package cannot be had (not on the server), or is not the one the payload lists.
 mkdir -p "$work/www"
 head -c 200000 /dev/urandom >"$work/www/SQL64.zip"
-nginx_prefix=$work/nginx
-mkdir -p "$nginx_prefix"
-port=$(free_tcp_port) || fail "no free TCP port"
-cat >"$nginx_prefix/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-pid $nginx_prefix/nginx.pid;
-error_log $nginx_prefix/error.log;
-events { worker_connections 64; }
-http {
-  access_log $nginx_prefix/access.log;
-  client_body_temp_path $nginx_prefix/t1; proxy_temp_path $nginx_prefix/t2; fastcgi_temp_path $nginx_prefix/t3;
-  uwsgi_temp_path $nginx_prefix/t4; scgi_temp_path $nginx_prefix/t5;
-  default_type application/octet-stream;
-  server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-/usr/sbin/nginx -p "$nginx_prefix" -e "$nginx_prefix/error.log" -c "$nginx_prefix/nginx.conf" &
-pids+=("$!")
-wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "nginx did not start"
+start_nginx
 expect 6 "$setup" /silent /mode=auto "/dir=$root" "/url=http://127.0.0.1:$port/missing/SQL64.zip"
 rm -rf "$root/KeploSystem"
 expect 6 "$setup" /silent /mode=auto "/dir=$root" "/url=http://127.0.0.1:$port/SQL64.zip"

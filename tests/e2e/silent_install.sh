@@ -18,14 +18,7 @@ pids=()
 # shellcheck source=tests/e2e/linux-lib.sh
 source "$(dirname "$0")/linux-lib.sh"
 
-cleanup() {
-  set +e
-  stop_installed_programs
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap cleanup_run EXIT
 
 fail() {
   echo "FAIL ($mode): $*" >&2
@@ -43,50 +36,12 @@ isolate_run
 unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-# nginx on a free loopback port ($port) serving $work/www; its pid is recorded for the clean-up.
-start_nginx() {
-  local prefix=$work/nginx
-  mkdir -p "$prefix"
-  port=$(free_tcp_port) || fail "no free TCP port"
-  cat >"$prefix/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-pid $prefix/nginx.pid;
-error_log $prefix/error.log;
-events { worker_connections 64; }
-http {
-  access_log $prefix/access.log;
-  client_body_temp_path $prefix/t1; proxy_temp_path $prefix/t2; fastcgi_temp_path $prefix/t3;
-  uwsgi_temp_path $prefix/t4; scgi_temp_path $prefix/t5;
-  default_type application/octet-stream;
-  server { listen 127.0.0.1:$port; root $work/www; }
-}
-CONF
-  /usr/sbin/nginx -p "$prefix" -e "$prefix/error.log" -c "$prefix/nginx.conf" &
-  pids+=("$!")
-  wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null || fail "nginx did not start"
-}
-
-# A stand-in engine instance of its own, running before the setup starts, named by /server.
-start_engine() { # instance
-  state=$work/engine/$1
-  mkdir -p "$state"
-  "$sqlengine" --instance "$1" --state "$state" --ssrp-port "$KEPLO_SSRP_PORT" >"$state/engine.log" 2>&1 &
-  pids+=("$!")
-  wait_for 10 grep -q '^ssrp on' "$state/engine.log" || fail "the engine did not start"
-}
-
 switches=(--silent "/DIR=$root")
 state=$work/engine/KEPLO2012
 case $mode in
   express) switches+=(/mode=express) ;;
   auto)
-    # The package as the download server offers it; the build leaves one beside the demo when it has it.
-    package=$demo/download/SQL64.zip
-    [ -f "$package" ] || package=$demo/engine/SQL64E.zip
-    mkdir -p "$work/www/packages"
-    cp "$package" "$work/www/packages/SQL64.zip"
+    serve_package
     start_nginx
     switches+=(/Mode=Auto "--url=http://127.0.0.1:$port/packages/SQL64.zip")
     extra_files="Only in APP: SQL64.zip"

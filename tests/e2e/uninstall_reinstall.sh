@@ -11,16 +11,11 @@ setup=$(realpath "$1")
 demo=$(dirname "$setup")
 payload=$demo/payload-tree
 work=$(mktemp -d)
+pids=()
 
 # shellcheck source=tests/e2e/linux-lib.sh
 source "$(dirname "$0")/linux-lib.sh"
-
-cleanup() {
-  set +e
-  stop_installed_programs
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap cleanup_run EXIT
 
 fail() {
   echo "FAIL: $*" >&2
