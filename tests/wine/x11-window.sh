@@ -15,7 +15,7 @@ x11_display_start() {
   fifo=$(mktemp -u)
   mkfifo "$fifo"
   # Xvfb picks a free display itself and writes its number once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   _x11_pid=$!
   local n=
   read -r -t 10 n <"$fifo" || true
