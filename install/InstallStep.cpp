@@ -29,6 +29,8 @@ std::string_view StepName(InstallStep step) {
             return "final check";
         case InstallStep::Shortcut:
             return "desktop shortcut";
+        case InstallStep::UninstallEntry:
+            return "uninstall entry";
     }
     return "step";
 }
@@ -55,6 +57,8 @@ std::string_view StepCaption(InstallStep step) {
             return "بررسی نهایی";
         case InstallStep::Shortcut:
             return "ایجاد میانبر";
+        case InstallStep::UninstallEntry:
+            return "ثبت برنامه در فهرست برنامه های نصب شده";
     }
     return {};
 }

@@ -20,6 +20,7 @@ enum class InstallStep : uint8_t {
     CleanUp,               ///< the unpacked and shipped engine packages removed
     FinalCheck,            ///< both databases reachable with the product login
     Shortcut,              ///< the desktop shortcut
+    UninstallEntry,        ///< the installed-files list, the remover and the installed-programs entry
 };
 
 enum class StepResult : uint8_t {

@@ -8,9 +8,11 @@
 #include "download/KnownDigests.h"
 #include "install/InstallationSetAside.h"
 #include "install/InstallationWorker.h"
+#include "install/PayloadStaging.h"
 #include "install/RunningPrograms.h"
 #include "install/SetupLog.h"
 #include "install/StepReport.h"
+#include "install/UninstallRegistration.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/Platform.h"
@@ -144,7 +146,8 @@ StepOutcome PlaceShortcut(const std::string& appFolder) {
 
 // The databases of an earlier installation pass the check whatever this run did, so a run whose own files
 // were not extracted has not installed the application and must not say it has.
-InstallOutcome Finish(const std::string& appFolder, const std::string& dataSource, bool extracted, InstallHost& host) {
+InstallOutcome Finish(const std::string& appFolder, const std::string& tempDir, const std::string& dataSource,
+                      bool extracted, InstallHost& host) {
     bool verified = false;
     RunStep(host, InstallStep::FinalCheck, /*guarded=*/true, [&] {
         verified = sqlprov::VerifyDatabases(dataSource);
@@ -153,10 +156,17 @@ InstallOutcome Finish(const std::string& appFolder, const std::string& dataSourc
                                       "the databases are not reachable on " + dataSource + " with the product login"};
     });
     const bool installed = verified && extracted;
-    if (installed)
+    if (installed) {
         RunStep(host, InstallStep::Shortcut, /*guarded=*/false, [&] { return PlaceShortcut(appFolder); });
-    else
+        // Without it the application installs and works; only its removal would be by hand.
+        RunStep(host, InstallStep::UninstallEntry, /*guarded=*/true, [&] {
+            return StepOutcome{StepResult::Succeeded, RegisterForRemoval(appFolder, PackFilePath(tempDir),
+                                                                         platform::Current().OwnExecutablePath())};
+        });
+    } else {
         SkipStep(host, InstallStep::Shortcut, "not installed");
+        SkipStep(host, InstallStep::UninstallEntry, "not installed");
+    }
     if (!installed)
         host.SetFinishTexts(kInstallationFailed, "");
     host.ShowFinishPage();
@@ -198,7 +208,7 @@ InstallOutcome RunSteps(const InstallContext& c, const std::shared_ptr<InstallHo
     RunStep(*host, InstallStep::Components, /*guarded=*/true, [&] { return RegisterControls(appFolder); });
     RunStep(*host, InstallStep::TraceFlag, /*guarded=*/true, [] { return WriteTraceFlag(); });
     RunStep(*host, InstallStep::CleanUp, /*guarded=*/true, [&] { return RemoveEnginePackages(appFolder); });
-    return Finish(appFolder, dataSource, extracted, *host);
+    return Finish(appFolder, c.TempDir, dataSource, extracted, *host);
 }
 
 }  // namespace

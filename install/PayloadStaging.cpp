@@ -16,22 +16,26 @@ std::optional<PayloadRange> LocatePayload(int64_t fileSize, int32_t trailer) {
     return PayloadRange{fileSize - trailer, static_cast<int64_t>(trailer) - static_cast<int64_t>(kTrailerSize)};
 }
 
+std::optional<PayloadRange> FindPayload(const platform::File& setup) {
+    const int64_t size = setup.Size();
+    if (size < static_cast<int64_t>(kTrailerSize))
+        return std::nullopt;
+    std::array<unsigned char, kTrailerSize> raw{};
+    if (setup.ReadAt(static_cast<uint64_t>(size) - kTrailerSize, raw.data(), raw.size()) != raw.size())
+        return std::nullopt;
+    const auto trailer =
+        static_cast<int32_t>(static_cast<uint32_t>(raw[0]) | static_cast<uint32_t>(raw[1]) << 8 |
+                             static_cast<uint32_t>(raw[2]) << 16 | static_cast<uint32_t>(raw[3]) << 24);
+    return LocatePayload(size, trailer);
+}
+
 bool ReadPayload(std::string_view fileName, platform::File& target) {
     if (!platform::FileExists(fileName))
         return false;
     // Others may read the program file while we copy, but nobody may change it under us.
     const platform::File source =
         platform::File::Open(fileName, platform::FileMode::OpenRead, platform::FileShare::DenyWrite);
-    const int64_t size = source.Size();
-    if (size < static_cast<int64_t>(kTrailerSize))
-        return false;
-    std::array<unsigned char, kTrailerSize> raw{};
-    if (source.ReadAt(static_cast<uint64_t>(size) - kTrailerSize, raw.data(), raw.size()) != raw.size())
-        return false;
-    const auto trailer =
-        static_cast<int32_t>(static_cast<uint32_t>(raw[0]) | static_cast<uint32_t>(raw[1]) << 8 |
-                             static_cast<uint32_t>(raw[2]) << 16 | static_cast<uint32_t>(raw[3]) << 24);
-    const auto range = LocatePayload(size, trailer);
+    const auto range = FindPayload(source);
     if (!range)
         return false;
     platform::CopyFileRange(source, static_cast<uint64_t>(range->offset), target, static_cast<uint64_t>(range->length));

@@ -21,6 +21,10 @@ struct PayloadRange {
 };
 std::optional<PayloadRange> LocatePayload(int64_t fileSize, int32_t trailer);
 
+/// Where the payload of the open setup executable lies, from its trailer; nothing when the file is too short
+/// or its trailer describes no payload. Read failures throw keplo::Error.
+std::optional<PayloadRange> FindPayload(const platform::File& setup);
+
 /// Copies the payload of the executable `fileName` into `target` from its current position, streamed in
 /// pieces. False when the file does not exist or its trailer describes no payload; other failures (open,
 /// read, write) throw keplo::Error.

@@ -27,6 +27,8 @@ std::string FromNativePath(const std::filesystem::path& path);
 [[nodiscard]] bool ForceDirectories(std::string_view path);
 /// Deletes one file; false when it is missing or cannot be deleted.
 [[nodiscard]] bool DeleteFile(std::string_view path);
+/// Removes a folder only when it is empty; false when it is missing, not empty or cannot be removed.
+[[nodiscard]] bool RemoveEmptyDirectory(std::string_view path);
 /// Renames a file, replacing an existing target in one step where the host allows it.
 [[nodiscard]] bool RenameFile(std::string_view from, std::string_view to);
 /// Size in bytes, or -1 when the file cannot be queried.

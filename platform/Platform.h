@@ -56,6 +56,14 @@ class Platform {
                                                    std::string_view data, RegistryView view) = 0;
     virtual std::optional<std::string> RegistryReadString(RegistryHive hive, std::string_view key,
                                                           std::string_view name, RegistryView view) = 0;
+    /// Creates the key when missing and writes a REG_DWORD value. False on any failure.
+    [[nodiscard]] virtual bool RegistryWriteDword(RegistryHive hive, std::string_view key, std::string_view name,
+                                                  uint32_t data, RegistryView view) = 0;
+    /// A REG_DWORD value; nothing when it is missing or of another type.
+    virtual std::optional<uint32_t> RegistryReadDword(RegistryHive hive, std::string_view key, std::string_view name,
+                                                      RegistryView view) = 0;
+    /// Deletes the key with its values and subkeys. True when no such key is left (also when there was none).
+    [[nodiscard]] virtual bool RegistryDeleteKey(RegistryHive hive, std::string_view key, RegistryView view) = 0;
     /// Profile-file writer: creates the file, adds the section and key, replaces a value in place, keeps
     /// every other line. False when the value could not be written.
     [[nodiscard]] virtual bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
@@ -76,6 +84,8 @@ class Platform {
     /// Creates the shortcut `link` that starts `target` in the target's own folder. Throws when the link
     /// object cannot be created; later failures are silent.
     virtual void CreateShortcut(std::string_view target, std::string_view link) = 0;
+    /// Deletes the shortcut `link` made by CreateShortcut; true when none is left.
+    [[nodiscard]] virtual bool DeleteShortcut(std::string_view link) = 0;
     /// Deletes a folder tree silently and permanently; false on any failure, also for a missing folder.
     [[nodiscard]] virtual bool DeleteFolder(std::string_view path) = 0;
 
@@ -96,6 +106,13 @@ class Platform {
     virtual std::vector<std::string> ProgramsRunningFrom(std::string_view folder) = 0;
     /// A process with this id still runs.
     virtual bool ProcessIdRunning(uint32_t pid) = 0;
+    /// This process's id.
+    virtual uint32_t CurrentProcessId() = 0;
+    /// Starts a command line (the program path quoted by the caller) as an ordinary program, its window
+    /// shown, and waits for it; its exit code, or nothing when it could not be started.
+    virtual std::optional<int> RunForExitCode(std::string_view commandLine) = 0;
+    /// The file of a running program can be deleted (POSIX unlinks it; Windows refuses while it runs).
+    virtual bool CanDeleteRunningProgram() = 0;
     /// Registers an ActiveX control file silently when this process can load it; never reports.
     virtual void RegisterOcx(std::string_view path) = 0;
 

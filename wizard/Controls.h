@@ -23,6 +23,7 @@ enum class ControlId : uint8_t {
     Image2,
     Label4,
     Label5,
+    LabelRemove,
     Rectangle3,
     Label1,
     Rectangle4,
@@ -69,6 +70,7 @@ enum class ControlId : uint8_t {
     LabelFinish,
     LabelFinish2,
     LabelLog,
+    LabelRemoved,
     Rectangle9,
     Label19,
     // download

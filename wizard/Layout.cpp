@@ -216,6 +216,8 @@ constexpr std::array kTable{
          HAlign::Center),
     Text(C::Label5, "Label5", P::Main, {0, 227, 634, 85}, texts::kWelcome, {kWelcomeSize, Weight::DemiBold},
          HAlign::Center),
+    // The remover's question and what stays, in place of the welcome (RemoverWindow).
+    Paragraph(C::LabelRemove, "LabelRemove", P::Main, {16, 246, 602, 74}, "", false),
     Fill(C::Rectangle3, "Rectangle3", P::Main, kButton(328, 325), kButtonColor, C::Label1),
     Caption(C::Label1, "Label1", P::Main, C::Rectangle3, kCaptionIn(kButton(0, 0)), texts::kContinue),
     Fill(C::Rectangle4, "Rectangle4", P::Main, kButton(160, 325), kSilverColor, C::Label2),
@@ -272,6 +274,8 @@ constexpr std::array kTable{
     StatusLine(C::LabelFinish, "LabelFinish", P::Finish, 202.5, 24, texts::kInstalled),
     StatusLine(C::LabelFinish2, "LabelFinish2", P::Finish, 230.5, 48, ""),
     LogPath(),
+    // How a removal ended: what stays and where, under the verdict (RemoverWindow).
+    Paragraph(C::LabelRemoved, "LabelRemoved", P::Finish, {16, 232, 602, 68}, "", false),
     Fill(C::Rectangle9, "Rectangle9", P::Finish, kButton(236.5, 304), kButtonColor, C::Label19),
     Caption(C::Label19, "Label19", P::Finish, C::Rectangle9, kCaptionIn(kButton(0, 0)), texts::kClose),
     // Download.

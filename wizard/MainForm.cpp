@@ -260,6 +260,8 @@ void TMainFrm::PageHidden(PageId page) {
 // --- handlers -------------------------------------------------------------------------------------------
 
 void TMainFrm::Label1Click() {
+    if (OnRemove)
+        return OnRemove();
     ChangeTabActionLicense.Execute();
 }
 void TMainFrm::Label2Click() {

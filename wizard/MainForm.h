@@ -113,6 +113,8 @@ class TMainFrm {
     /// watch the hand-over without running an installation).
     void RunExtractZip(const std::string& SQLPath);
     std::function<void(const std::string& SQLPath)> OnExtractZip;
+    /// Set by the remover: the welcome page's first button removes instead of going on (RemoverWindow).
+    std::function<void()> OnRemove;
     /// Opens the installing page with its spinner on and starts Timer1 (a download has completed).
     void OpenInstallPageAfterDownload();
     /// An installation step started or ended: the installing page names the running one.

@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "install/InstallHost.h"
 #include "wizard/WizardView.h"
 
 /// The modal notifications of the wizard: the message box, the yes/no question, the folder picker and the
@@ -49,6 +51,10 @@ FolderChoice PickFolder(Dialogs& dialogs, std::string_view prompt, std::string_v
 
 /// What the window does with an error nothing caught: an error box with its text and OK.
 void ReportUncaughtError(Dialogs& dialogs, std::string_view message);
+
+/// The question about programs that run from the application folder (installation and removal alike),
+/// naming them, with Retry (look again) and Cancel.
+install::ProgramsAnswer AskToClosePrograms(Dialogs& dialogs, const std::vector<std::string>& names);
 
 /// The box of a refused start, before any window exists: titled "Error", error icon, OK, centred on screen.
 void ShowStartupError(Dialogs& dialogs, std::string_view text);

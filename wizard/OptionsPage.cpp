@@ -110,8 +110,10 @@ bool OptionsPage::ApplyOptions(const SetupOptions& options) {
 void OptionsPage::PathEdtChange() {
     const std::string trimmed = text::Trim(form_.State()[C::PathEdt].text);
     form_.Controls().SetAlign(C::PathEdt, trimmed.empty() ? HAlign::Center : HAlign::Left);
-    // An earlier application folder holds the program itself.
-    form_.Controls().SetVisible(C::Label15, platform::FileExists(trimmed + "\\Keplo.exe"));
+    // An earlier application folder holds the program itself, or, once the application was removed, the
+    // databases the removal kept: installing there again takes them up.
+    form_.Controls().SetVisible(C::Label15, platform::FileExists(trimmed + "\\Keplo.exe") ||
+                                                platform::FileExists(trimmed + "\\Data\\Keplo.mdf"));
 }
 
 void OptionsPage::ChangeSizeLbl() {

@@ -10,6 +10,8 @@ namespace keplo::wizard {
 namespace {
 
 std::string Choices(const SetupOptions& o) {
+    if (o.uninstall)
+        return "uninstall";
     std::string s = "mode " + std::string(o.mode ? ModeName(*o.mode) : "(not given)");
     s += ", root " + (o.dir ? *o.dir : "(not given)");
     s += ", server " + (o.server ? *o.server : "(not given)");
@@ -41,6 +43,11 @@ RunLog::~RunLog() {
 
 int RunLog::End(SetupExit e) {
     LogExit(e);
+    return ExitCode(e);
+}
+
+int RunLog::EndRemoval(SetupExit e) {
+    install::SetupLog::Current().Step("exit", std::to_string(ExitCode(e)), std::nullopt, RemoverExitMeaning(e));
     return ExitCode(e);
 }
 

@@ -22,6 +22,8 @@ class RunLog {
     bool Opened() const { return opened_; }
     /// Writes the exit line and returns the code.
     int End(SetupExit e);
+    /// The same with the remover's meaning of the code.
+    int EndRemoval(SetupExit e);
 
   private:
     bool opened_ = false;

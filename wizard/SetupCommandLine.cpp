@@ -12,6 +12,7 @@ using sqlprov::TInstallMode;
 constexpr std::string_view kUsage =
     "Usage: KeploSetup [/silent] [/mode=express|auto|manual] [/dir=ROOT] [/server=NAME] [/url=URL]\n"
     "                  [/log=FILE] [/?]\n"
+    "       KeploUninstall /uninstall [/silent] [/log=FILE]\n"
     "\n"
     "  /silent        install without a window; every question gets its safe answer\n"
     "  /mode=MODE     express: the database engine shipped with the setup (default)\n"
@@ -21,6 +22,8 @@ constexpr std::string_view kUsage =
     "  /server=NAME   the server of the manual mode (HOST or HOST\\INSTANCE); required with /silent\n"
     "  /url=URL       the engine package's full address (http://...), for example a local mirror\n"
     "  /log=FILE      the log file (default: KeploSetup-YYYYMMDD-HHMMSS.log in the temporary folder)\n"
+    "  /uninstall     remove the application this KeploUninstall.exe belongs to; its Data folder, ConStr.ini,\n"
+    "                 the database engine and the databases stay\n"
     "  /?             this text\n"
     "\n"
     "Switches are also written --name; letters may be in any case. Without /silent the wizard opens with\n"
@@ -28,9 +31,10 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit codes: 0 installed and verified, 1 the installation failed, 2 invalid command line,\n"
     "3 not administrator, 4 another setup is running, 5 payload missing or damaged, 6 engine package\n"
-    "unavailable or damaged, 7 target not usable, 8 system not ready.\n";
+    "unavailable or damaged, 7 target not usable, 8 system not ready. The remover: 0 removed, 1 not all\n"
+    "removed, 9 nothing installed here, 10 programs of the application still run, 11 cancelled.\n";
 
-enum class Switch { Silent, Help, Mode, Dir, Server, Url, Log, Unknown };
+enum class Switch { Silent, Help, Uninstall, HandOff, Cleanup, Mode, Dir, Server, Url, Log, Unknown };
 
 struct Named {
     std::string_view name;
@@ -38,9 +42,10 @@ struct Named {
     bool takesValue;
 };
 constexpr Named kSwitches[] = {
-    {"silent", Switch::Silent, false}, {"?", Switch::Help, false}, {"help", Switch::Help, false},
-    {"mode", Switch::Mode, true},      {"dir", Switch::Dir, true}, {"server", Switch::Server, true},
-    {"url", Switch::Url, true},        {"log", Switch::Log, true},
+    {"silent", Switch::Silent, false},  {"?", Switch::Help, false},         {"help", Switch::Help, false},
+    {"mode", Switch::Mode, true},       {"dir", Switch::Dir, true},         {"server", Switch::Server, true},
+    {"url", Switch::Url, true},         {"log", Switch::Log, true},         {"uninstall", Switch::Uninstall, false},
+    {"handoff", Switch::HandOff, true}, {"cleanup", Switch::Cleanup, true},
 };
 
 const Named* Find(std::string_view name) {
@@ -92,6 +97,11 @@ class Parser {
     }
 
     bool Finish() {
+        // The remover removes what its own folder holds: the installation's choices mean nothing to it.
+        if (options.uninstall && (options.mode || options.dir || options.server || options.url))
+            return Fail("/uninstall takes only /silent and /log");
+        if (!options.uninstall && (options.handoff || options.cleanup))
+            return Fail("unknown switch");
         if (options.silent && options.mode == TInstallMode::imManual && !options.server)
             return Fail("a silent manual installation needs /server");
         return true;
@@ -121,6 +131,12 @@ class Parser {
             case Switch::Help:
                 options.help = true;
                 return true;
+            case Switch::Uninstall:
+                return Once(std::exchange(options.uninstall, true), s.name);
+            case Switch::HandOff:
+                return SetText(options.handoff, s.name, value);
+            case Switch::Cleanup:
+                return SetText(options.cleanup, s.name, value);
             case Switch::Mode:
                 if (!Once(options.mode.has_value(), s.name))
                     return false;

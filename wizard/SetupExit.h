@@ -15,6 +15,10 @@ enum class SetupExit : int {
     EnginePackage = 6,     ///< the engine package could not be had, or not extracted
     TargetUnusable = 7,    ///< the root is missing, has Persian letters, or lacks space
     SystemNotReady = 8,    ///< the system cannot take the engine now (sector size, restart, temporary space)
+    // The remover's own: 0 then means removed, 1 that not everything could be removed.
+    NotInstalled = 9,      ///< no list of installed files beside the remover: nothing was touched
+    ProgramsRunning = 10,  ///< programs still run from the application folder: nothing was touched
+    Cancelled = 11,        ///< the user did not confirm the removal
 };
 
 inline constexpr int ExitCode(SetupExit e) {
@@ -42,8 +46,23 @@ inline constexpr std::string_view ExitMeaning(SetupExit e) {
             return "target not usable";
         case SetupExit::SystemNotReady:
             return "system not ready";
+        case SetupExit::NotInstalled:
+            return "nothing installed here";
+        case SetupExit::ProgramsRunning:
+            return "programs of the application still run";
+        case SetupExit::Cancelled:
+            return "cancelled";
     }
     return "unknown";
+}
+
+/// What the remover's code means: 0 and 1 say removed or not, the others as for the setup.
+inline constexpr std::string_view RemoverExitMeaning(SetupExit e) {
+    if (e == SetupExit::Installed)
+        return "removed";
+    if (e == SetupExit::Failed)
+        return "not everything could be removed";
+    return ExitMeaning(e);
 }
 
 }  // namespace keplo::wizard

@@ -5,12 +5,15 @@
 #include "wizard/ArchivePrompter.h"
 #include "wizard/MainForm.h"
 #include "wizard/Notifications.h"
+#include "wizard/RemoverWindow.h"
 #include "wizard/RunLog.h"
 #include "wizard/Texts.h"
 
 namespace keplo::wizard {
 
 int RunSetupProgram(SetupFrontEnd& frontEnd, const SetupOptions& options) {
+    if (options.uninstall)
+        return RunRemoverProgram(frontEnd, options);
     RunLog log(options, "window");
     if (!platform::Current().AcquireSingleInstance("KeploSetupApp")) {
         ShowStartupError(frontEnd.BoxesWithoutWindow(), texts::kAlreadyRunning);

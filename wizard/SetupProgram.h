@@ -24,7 +24,8 @@ class SetupFrontEnd {
 /// The program with its window: the log opened, the single-instance guard "KeploSetupApp" (a second copy
 /// shows the start-up error box and ends), the main window and its creation step, the command line's
 /// choices on the options page, and the main loop unless the creation step asked to end. The archive
-/// engine's questions are asked in the window meanwhile. Returns the exit code (SetupExit).
+/// engine's questions are asked in the window meanwhile. With /uninstall the window is the remover's
+/// (RunRemoverProgram). Returns the exit code (SetupExit).
 int RunSetupProgram(SetupFrontEnd& frontEnd, const SetupOptions& options = {});
 
 }  // namespace keplo::wizard

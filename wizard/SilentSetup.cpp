@@ -8,6 +8,8 @@
 #include "wizard/ArchivePrompter.h"
 #include "wizard/HeadlessDispatcher.h"
 #include "wizard/MainForm.h"
+#include "wizard/RemoverHandOff.h"
+#include "wizard/RemoverRun.h"
 #include "wizard/RunLog.h"
 #include "wizard/SafeAnswers.h"
 #include "wizard/SilentView.h"
@@ -69,6 +71,17 @@ int RunSetup(const std::vector<std::string>& args, const std::function<int(const
     if (parse.options->help) {
         Print(console.out, stdout, SetupUsage());
         return ExitCode(SetupExit::Installed);
+    }
+    if (parse.options->uninstall) {
+        // The parts of a removal handed over to a copy of the remover (RemoverHandOff.h).
+        if (parse.options->cleanup) {
+            const auto h = ParseHandOff(*parse.options->cleanup);
+            return h ? FinishCleanup(*h) : ExitCode(SetupExit::BadCommandLine);
+        }
+        if (const auto code = HandOverRemoval(*parse.options))
+            return *code;
+        if (parse.options->silent)
+            return RunSilentRemover(*parse.options);
     }
     return parse.options->silent ? RunSilentSetup(*parse.options) : runWindow(*parse.options);
 }

@@ -93,6 +93,22 @@ inline constexpr std::string_view kConnectionError = "خطای ارتباط به
 inline constexpr std::string_view kProgramsRunning = "برنامه های زیر از پوشه نصب کپلو در حال اجرا هستند:";
 inline constexpr std::string_view kClosePrograms = "لطفا آن ها را ببندید و دوباره تلاش کنید";
 
+// The remover's pages: the question, what stays, and how the removal ended. The folder follows kDataStays
+// on a line of its own.
+inline constexpr std::string_view kRemoveHeading = "حذف سیستم یکپارچه مالی کپلو";
+inline constexpr std::string_view kRemoveQuestion = "آیا مایل به حذف نرم افزار حسابداری کپلو از این رایانه می باشید؟";
+inline constexpr std::string_view kDataStays =
+    "اطلاعات شما حذف نمی شود: پوشه Data (پایگاه های داده و فایل های لاگ آن ها) و فایل ConStr.ini در این مسیر باقی "
+    "می مانند:";
+inline constexpr std::string_view kEngineStays =
+    "موتور پایگاه داده اس کیو ال سرور و پایگاه های داده کپلو نصب شده باقی می مانند و از آن جدا نمی شوند";
+inline constexpr std::string_view kRemove = "حذف";
+inline constexpr std::string_view kRemoving = "در حال حذف نرم افزار، لطفا منتظر بمانید";
+inline constexpr std::string_view kRemoved = "حذف نرم افزار با موفقیت انجام شد";
+inline constexpr std::string_view kRemoveIncomplete = "برخی از فایل ها حذف نشدند، جزئیات در فایل گزارش:";
+inline constexpr std::string_view kNothingInstalled = "فهرست فایل های نصب شده کپلو در این پوشه پیدا نشد، چیزی حذف نشد";
+inline constexpr std::string_view kRemoveStopped = "حذف نرم افزار انجام نشد، چیزی حذف نشد";
+
 // Box titles.
 inline constexpr std::string_view kErrorTitle = "Error";
 inline constexpr std::string_view kWarningTitle = "Warning";

@@ -41,23 +41,7 @@ install::ProgramsAnswer WizardInstallHost::ProgramsRunning(const std::vector<std
                                           install::RunningProgramsLogLine(names));
         return install::ProgramsAnswer::Cancel;
     }
-    BoxRequest r;
-    r.title = std::string(texts::kWarningTitle);
-    r.text = std::string(texts::kProgramsRunning);
-    for (const std::string& name : names)
-        r.text += "\r" + name;
-    r.text += "\r\r" + std::string(texts::kClosePrograms);
-    r.icon = BoxIcon::Warning;
-    r.buttons = {BoxButton::Retry, BoxButton::Cancel};
-    r.defaultButton = BoxButton::Retry;
-    r.direction = Direction::RightToLeft;
-    const bool retry = form_.Boxes().ShowBox(r) == BoxButton::Retry;
-    // The log names what the user was asked to close and the answer, as it does for every other question.
-    std::string asked = "asked to close";
-    for (std::size_t i = 0; i < names.size(); ++i)
-        asked += (i ? ", " : " ") + names[i];
-    install::SetupLog::Current().Note("running programs", asked + (retry ? " -> Retry" : " -> Cancel"));
-    return retry ? install::ProgramsAnswer::Retry : install::ProgramsAnswer::Cancel;
+    return AskToClosePrograms(form_.Boxes(), names);
 }
 
 void WizardInstallHost::StepChanged(const install::StepEvent& event) {

@@ -49,6 +49,11 @@ bool DeleteFile(std::string_view path) {
     return ::unlink(NativePath(path).c_str()) == 0;
 }
 
+bool RemoveEmptyDirectory(std::string_view path) {
+    // rmdir refuses a folder that holds anything, and a symbolic link is no folder to it.
+    return DirectoryExists(path) && ::rmdir(NativePath(path).c_str()) == 0;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
     return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -137,6 +138,20 @@ std::optional<std::string> PosixPlatform::RegistryReadString(RegistryHive hive, 
     return RegistryStore(RegistryStore::DefaultRoot()).ReadString(hive, key, name);
 }
 
+bool PosixPlatform::RegistryWriteDword(RegistryHive hive, std::string_view key, std::string_view name, uint32_t data,
+                                       RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).WriteDword(hive, key, name, data);
+}
+
+std::optional<uint32_t> PosixPlatform::RegistryReadDword(RegistryHive hive, std::string_view key, std::string_view name,
+                                                         RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).ReadDword(hive, key, name);
+}
+
+bool PosixPlatform::RegistryDeleteKey(RegistryHive hive, std::string_view key, RegistryView) {
+    return RegistryStore(RegistryStore::DefaultRoot()).DeleteKey(hive, key);
+}
+
 bool PosixPlatform::WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                                        std::string_view value) {
     return posix::WriteProfileFile(file, section, key, value);
@@ -181,6 +196,11 @@ void PosixPlatform::CreateShortcut(std::string_view target, std::string_view lin
     std::string name = std::filesystem::path(file).stem().string();
     // Like a link whose later steps fail, a launcher that cannot be written is left out silently.
     (void)posix::ReplaceFileAtomically(file, DesktopEntry::Text(NativePath(target).string(), name), 0755);
+}
+
+bool PosixPlatform::DeleteShortcut(std::string_view link) {
+    const std::string file = DesktopEntry::FileFor(NativePath(link).string());
+    return ::unlink(file.c_str()) == 0 || errno == ENOENT;
 }
 
 bool PosixPlatform::DeleteFolder(std::string_view path) {
@@ -237,6 +257,30 @@ std::vector<std::string> PosixPlatform::ProgramsRunningFrom(std::string_view fol
 
 bool PosixPlatform::ProcessIdRunning(uint32_t pid) {
     return posix::ProcessIdRunning(static_cast<pid_t>(pid));
+}
+
+uint32_t PosixPlatform::CurrentProcessId() {
+    return static_cast<uint32_t>(::getpid());
+}
+
+std::optional<int> PosixPlatform::RunForExitCode(std::string_view commandLine) {
+    std::vector<std::string> parts = SplitCommandLine(commandLine);
+    if (parts.empty())
+        return std::nullopt;
+    const std::string program = NativePath(parts.front()).string();
+    parts.erase(parts.begin());
+    const pid_t pid = posix::SpawnProgram(program, parts);
+    if (pid < 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool PosixPlatform::CanDeleteRunningProgram() {
+    return true;
 }
 
 void PosixPlatform::RegisterOcx(std::string_view path) {

@@ -24,6 +24,11 @@ class PosixPlatform : public Platform {
                              RegistryView view) override;
     std::optional<std::string> RegistryReadString(RegistryHive hive, std::string_view key, std::string_view name,
                                                   RegistryView view) override;
+    bool RegistryWriteDword(RegistryHive hive, std::string_view key, std::string_view name, uint32_t data,
+                            RegistryView view) override;
+    std::optional<uint32_t> RegistryReadDword(RegistryHive hive, std::string_view key, std::string_view name,
+                                              RegistryView view) override;
+    bool RegistryDeleteKey(RegistryHive hive, std::string_view key, RegistryView view) override;
     bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                             std::string_view value) override;
 
@@ -33,6 +38,7 @@ class PosixPlatform : public Platform {
     bool IsWindows64() override;
     std::string GetSpecialFolder(int csidl) override;
     void CreateShortcut(std::string_view target, std::string_view link) override;
+    bool DeleteShortcut(std::string_view link) override;
     bool DeleteFolder(std::string_view path) override;
 
     bool RunAndWait(std::string_view file, std::string_view parameters) override;
@@ -42,6 +48,9 @@ class PosixPlatform : public Platform {
     bool ProcessExists(std::string_view name) override;
     std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
     bool ProcessIdRunning(uint32_t pid) override;
+    uint32_t CurrentProcessId() override;
+    std::optional<int> RunForExitCode(std::string_view commandLine) override;
+    bool CanDeleteRunningProgram() override;
     void RegisterOcx(std::string_view path) override;
 
     std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;

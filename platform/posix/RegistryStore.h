@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "platform/posix/RegistryText.h"
 
 namespace keplo::platform {
 
@@ -21,12 +24,19 @@ class RegistryStore {
     [[nodiscard]] bool WriteString(RegistryHive hive, std::string_view key, std::string_view name,
                                    std::string_view data) const;
     std::optional<std::string> ReadString(RegistryHive hive, std::string_view key, std::string_view name) const;
+    [[nodiscard]] bool WriteDword(RegistryHive hive, std::string_view key, std::string_view name, uint32_t data) const;
+    std::optional<uint32_t> ReadDword(RegistryHive hive, std::string_view key, std::string_view name) const;
+    /// Removes the key, its values and its subkeys; true when no such key is left.
+    [[nodiscard]] bool DeleteKey(RegistryHive hive, std::string_view key) const;
     bool KeyExists(RegistryHive hive, std::string_view key) const;
     /// A value of any type in its .reg text form (see RegistryText::RawValue).
     std::optional<std::string> RawValue(RegistryHive hive, std::string_view key, std::string_view name) const;
 
   private:
     std::string HiveFile(RegistryHive hive) const;
+    /// Applies `change` to the hive under the writers' lock and replaces the file atomically.
+    bool Modify(RegistryHive hive, const std::function<void(RegistryText&)>& change) const;
+    std::optional<RegistryText> Read(RegistryHive hive) const;
 
     std::string root_;
 };

@@ -166,11 +166,43 @@ std::optional<std::string> RegistryText::ReadString(std::string_view key, std::s
 }
 
 void RegistryText::WriteString(std::string_view key, std::string_view name, std::string_view data) {
+    const bool plain = data.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    SetRaw(key, name, plain ? Quote(data) : HexString(data));
+}
+
+void RegistryText::WriteDword(std::string_view key, std::string_view name, uint32_t data) {
+    char raw[16];
+    std::snprintf(raw, sizeof raw, "dword:%08x", static_cast<unsigned>(data));
+    SetRaw(key, name, raw);
+}
+
+std::optional<uint32_t> RegistryText::ReadDword(std::string_view key, std::string_view name) const {
+    constexpr std::string_view kPrefix = "dword:";
+    const std::optional<std::string> raw = RawValue(key, name);
+    if (!raw || !raw->starts_with(kPrefix) || raw->size() != kPrefix.size() + 8)
+        return std::nullopt;
+    const std::string digits = raw->substr(kPrefix.size());
+    if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
+}
+
+bool RegistryText::DeleteKey(std::string_view key) {
+    const std::string below = std::string(key) + "\\";
+    const auto gone = [&](const Key& k) {
+        return text::AsciiIEquals(k.path, key) ||
+               (k.path.size() > below.size() &&
+                text::AsciiIEquals(std::string_view(k.path).substr(0, below.size()), below));
+    };
+    const std::size_t before = keys_.size();
+    std::erase_if(keys_, gone);
+    return keys_.size() != before;
+}
+
+void RegistryText::SetRaw(std::string_view key, std::string_view name, std::string raw) {
     Key* k = FindKey(key);
     if (!k)
         k = &keys_.emplace_back(Key{std::string(key), {}});
-    const bool plain = data.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-    std::string raw = plain ? Quote(data) : HexString(data);
     for (Value& v : k->values) {
         if (text::AsciiIEquals(v.name, name)) {
             v.raw = std::move(raw);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ class RegistryText {
     /// `key` is the full path including the hive name ("HKEY_CURRENT_USER\Control Panel\International").
     std::optional<std::string> ReadString(std::string_view key, std::string_view name) const;
     void WriteString(std::string_view key, std::string_view name, std::string_view data);
+    /// A REG_DWORD value ("dword:0000002a"); nothing for a value of another type.
+    std::optional<uint32_t> ReadDword(std::string_view key, std::string_view name) const;
+    void WriteDword(std::string_view key, std::string_view name, uint32_t data);
+    /// Removes the key with its values and every key below it; false when there was none.
+    bool DeleteKey(std::string_view key);
     /// The key exists (it may hold no value).
     bool HasKey(std::string_view key) const;
     /// A value as the text writes it right of "=" ("\"text\"", "hex(7):41,00,..."), whatever its type.
@@ -42,6 +48,7 @@ class RegistryText {
         std::vector<Value> values;
     };
     Key* FindKey(std::string_view path);
+    void SetRaw(std::string_view key, std::string_view name, std::string raw);
     const Key* FindKey(std::string_view path) const;
 
     std::vector<Key> keys_;

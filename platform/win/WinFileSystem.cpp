@@ -64,6 +64,11 @@ bool DeleteFile(std::string_view path) {
     return ::DeleteFileW(win::FilePath(path).c_str()) != FALSE;
 }
 
+bool RemoveEmptyDirectory(std::string_view path) {
+    // RemoveDirectoryW refuses a folder that holds anything.
+    return ::RemoveDirectoryW(win::Wide(path).c_str()) != FALSE;
+}
+
 bool RenameFile(std::string_view from, std::string_view to) {
     return ::MoveFileExW(win::FilePath(from).c_str(), win::FilePath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }

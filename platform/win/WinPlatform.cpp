@@ -129,6 +129,44 @@ std::optional<std::string> WinPlatform::RegistryReadString(RegistryHive hive, st
     return win::Narrow(buffer.data());
 }
 
+bool WinPlatform::RegistryWriteDword(RegistryHive hive, std::string_view key, std::string_view name, uint32_t data,
+                                     RegistryView view) {
+    win::RegKey k;
+    if (::RegCreateKeyExW(Root(hive), win::Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_SET_VALUE | ViewFlag(view), nullptr, k.out(), nullptr) != ERROR_SUCCESS)
+        return false;
+    const DWORD value = data;
+    return ::RegSetValueExW(k.get(), win::Wide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                            sizeof value) == ERROR_SUCCESS;
+}
+
+std::optional<uint32_t> WinPlatform::RegistryReadDword(RegistryHive hive, std::string_view key, std::string_view name,
+                                                       RegistryView view) {
+    win::RegKey k;
+    if (::RegOpenKeyExW(Root(hive), win::Wide(key).c_str(), 0, KEY_QUERY_VALUE | ViewFlag(view), k.out()) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (::RegQueryValueExW(k.get(), win::Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value)
+        return std::nullopt;
+    return value;
+}
+
+bool WinPlatform::RegistryDeleteKey(RegistryHive hive, std::string_view key, RegistryView view) {
+    // The key's subkeys go first, then the key itself, in the same view.
+    win::RegKey k;
+    const std::wstring path = win::Wide(key);
+    const LONG opened = ::RegOpenKeyExW(Root(hive), path.c_str(), 0, KEY_ALL_ACCESS | ViewFlag(view), k.out());
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (opened != ERROR_SUCCESS || ::RegDeleteTreeW(k.get(), nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG deleted = ::RegDeleteKeyExW(Root(hive), path.c_str(), ViewFlag(view), 0);
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
+
 bool WinPlatform::WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                                      std::string_view value) {
     return ::WritePrivateProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(), win::Wide(value).c_str(),
@@ -159,6 +197,10 @@ std::string WinPlatform::GetSpecialFolder(int csidl) {
 
 void WinPlatform::CreateShortcut(std::string_view target, std::string_view link) {
     win::CreateShellLink(target, link);
+}
+
+bool WinPlatform::DeleteShortcut(std::string_view link) {
+    return ::DeleteFileW(win::Wide(link).c_str()) != FALSE || ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 bool WinPlatform::DeleteFolder(std::string_view path) {
@@ -202,6 +244,30 @@ std::vector<std::string> WinPlatform::ProgramsRunningFrom(std::string_view folde
 
 bool WinPlatform::ProcessIdRunning(uint32_t pid) {
     return win::ProcessIdRunning(pid);
+}
+
+uint32_t WinPlatform::CurrentProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+std::optional<int> WinPlatform::RunForExitCode(std::string_view commandLine) {
+    std::wstring line = win::Wide(commandLine);  // CreateProcessW may write into its command line
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return std::nullopt;
+    const win::Handle process(info.hProcess);
+    const win::Handle thread(info.hThread);
+    ::WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process.get(), &code))
+        return std::nullopt;
+    return static_cast<int>(code);
+}
+
+bool WinPlatform::CanDeleteRunningProgram() {
+    return false;
 }
 
 // A control of this process's own kind is loaded first, and only one exporting the registration entry goes

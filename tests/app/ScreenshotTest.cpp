@@ -8,7 +8,9 @@
 #include <QTextLayout>
 
 #include "app/qt/QtPainting.h"
+#include "install/InstalledFiles.h"
 #include "tests/app/AppFixture.h"
+#include "wizard/RemoverWindow.h"
 
 namespace keplo::test {
 namespace {
@@ -55,6 +57,24 @@ TEST_F(ScreenshotTest, RendersTheRunningStepAndAFailureWithItsLog) {
     Form().Controls().SetVisible(C::LabelLog, true);
     Form().SetActivePage(PageId::Finish);
     Save("5-finish-failed");
+}
+
+// The remover's two pages: its question with what stays, and its result. A window in its remover mode
+// removes nothing until its button is clicked, so an installation in the test folder is enough.
+TEST_F(ScreenshotTest, RendersTheRemoversPages) {
+    const std::filesystem::path app = tmp / "KeploSystem";
+    std::filesystem::create_directories(app);
+    install::InstalledFiles::FromEntryNames({"Keplo.exe"}).Write(install::InstalledFiles::ListPath(app.string()));
+    os.exePath = (app / "KeploUninstall.exe").string();
+    MakeWindow().show();
+    wizard::SetupOptions options;
+    options.uninstall = true;
+    wizard::RemoverWindow remover(Form(), options, "");
+    Save("8-remove-question");
+    Form().Click(C::Label1);
+    WaitForSlide();
+    ASSERT_EQ(remover.Exit(), wizard::SetupExit::Installed);
+    Save("9-remove-result");
 }
 
 TEST_F(ScreenshotTest, RendersOptionModesAndADownloadInProgress) {

@@ -70,7 +70,7 @@ check_wizard_run() {
   [ -s "$state/engine.pid" ] || fail "the engine setup left no engine running"
   check_installation
   local log steps=("extract files" "extract engine package" "install database engine" "install fonts"
-    "register components" "final check" "desktop shortcut")
+    "register components" "final check" "desktop shortcut" "uninstall entry")
   [ -z "$pass" ] && steps+=("create login and attach databases")
   log=$(wizard_log) || fail "the setup wrote no log"
   check_log_steps "$log" "${steps[@]}"

@@ -61,12 +61,15 @@ click_continue=(411 378)
 click_close=(320 357)
 
 # The application folder holds the payload as shipped, but for the server line of the settings file and
-# the engine packages, which are removed once the engine is installed (or were never needed). `extra`
+# the engine packages, which are removed once the engine is installed (or were never needed), and with the
+# remover and its list of installed files. `extra`
 # lists, one per line, what the folder holds beyond that ("Only in APP: SQL64.zip", a downloaded package).
 check_application_folder() { # payload-tree application-folder [extra]
   local payload=$1 app=$2 extra=${3:-} differences expected
   differences=$(diff -rq "$payload" "$app" | sed "s|$payload|PAYLOAD|; s|$app|APP|" | sort || true)
   expected="Files PAYLOAD/ConStr.ini and APP/ConStr.ini differ
+Only in APP: KeploUninstall.exe
+Only in APP: KeploUninstall.lst
 Only in PAYLOAD: SQL32E.zip
 Only in PAYLOAD: SQL64E.zip"
   [ -n "$extra" ] && expected=$(printf '%s\n%s' "$expected" "$extra")

@@ -63,7 +63,7 @@ echo "installed silently ($mode) in $((SECONDS - started)) s"
 [ "$mode" = manual ] || [ -s "$state/engine.pid" ] || fail "the engine setup left no engine running"
 check_installation
 steps=("extract files" "create login and attach databases" "install fonts" "register components"
-  "engine trace flag" "remove engine packages" "final check" "desktop shortcut")
+  "engine trace flag" "remove engine packages" "final check" "desktop shortcut" "uninstall entry")
 [ "$mode" = manual ] || steps+=("extract engine package" "install database engine" "check sector size"
   "check pending restart" "check temporary space")
 [ "$mode" = auto ] && steps+=("download engine package")

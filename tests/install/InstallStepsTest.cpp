@@ -66,7 +66,8 @@ TEST_F(InstallStepsTest, EveryStepOfAManualInstallationEndsOnceInOrderAndIsLogge
                                                 {S::TraceFlag, R::Succeeded},
                                                 {S::CleanUp, R::Succeeded},
                                                 {S::FinalCheck, R::Failed},
-                                                {S::Shortcut, R::Skipped}}));
+                                                {S::Shortcut, R::Skipped},
+                                                {S::UninstallEntry, R::Skipped}}));
     ExpectStartedBeforeEnded();
     EXPECT_FALSE(host->stepOffUiThread);
     // A failure says where and why, with the client's own error text.

@@ -1,6 +1,8 @@
 // The installation sequence against a stand-in engine instance on 127.0.0.1, reached through the real
 // database client, with the recording platform for the operating system's side.
 #include "TestFiles.h"
+#include "install/UninstallEntry.h"
+#include "install/Uninstallation.h"
 #include "sqlprov/EngineSetup.h"
 #include "sqlprov/ProductNames.h"
 #include "tests/install/InstallationFixture.h"
@@ -138,6 +140,55 @@ TEST_F(ServerSequenceTest, AnInstallationOverAnEarlierOneSucceedsOnlyWithItsOwnF
         EXPECT_EQ(fake.CallsTo("CreateShortcut").size(), c.succeeds ? 1u : 0u);
         EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
     }
+}
+
+// Install, remove, install again: the entry and the remover come with the installation and go with the
+// removal; the customer's database files are the same bytes throughout and attached after the reinstall.
+TEST_F(ServerSequenceTest, AnInstallationIsRemovedAndReinstalledWithItsRecordsKept) {
+    const Bytes pack = Payload();
+    WritePack(pack);
+    const std::string image = "the setup program's image";
+    std::vector<char> setup(image.begin(), image.end());
+    setup.insert(setup.end(), pack.begin(), pack.end());
+    const auto trailer = static_cast<uint32_t>(pack.size() + 4);
+    for (int shift : {0, 8, 16, 24})
+        setup.push_back(static_cast<char>(trailer >> shift));
+    fake.exePath = dir.str() + "/KeploSetup.exe";
+    keplo::test::WriteAll(Native(fake.exePath), setup);
+    const auto entryName = [&] {
+        return fake.RegistryValue(platform::RegistryHive::LocalMachine, kUninstallKey, "DisplayName");
+    };
+    const auto dataFiles = [&] {
+        std::vector<std::vector<char>> files;
+        for (const char* f : {"Keplo.mdf", "Keplo_log.ldf", "KeploConfig.mdf", "KeploConfig_log.ldf"})
+            files.push_back(keplo::test::ReadAll(Native(AF() + "\\Data\\" + f)));
+        return files;
+    };
+
+    ASSERT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Succeeded);
+    EXPECT_EQ(entryName(), kDisplayName);
+    EXPECT_EQ(keplo::test::ReadAll(Native(AF() + "\\KeploUninstall.exe")),
+              std::vector<char>(image.begin(), image.end()));
+    const auto installed = dataFiles();
+
+    class Closes : public UninstallHost {
+        ProgramsAnswer ProgramsRunning(const std::vector<std::string>&) override { return ProgramsAnswer::Retry; }
+    } host;
+    ASSERT_EQ(RunUninstall(AF(), fake.exePath, host).outcome, UninstallOutcome::Removed);
+    EXPECT_EQ(entryName(), std::nullopt);
+    EXPECT_TRUE(fake.shortcuts.empty());
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\Keplo.exe")));
+    EXPECT_FALSE(std::filesystem::exists(Native(AF() + "\\KeploUninstall.exe")));
+    EXPECT_TRUE(std::filesystem::exists(Native(AF() + "\\ConStr.ini")));
+    EXPECT_EQ(dataFiles(), installed);
+    // Nothing was detached: the engine still serves the databases while the application is gone.
+    EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
+
+    ASSERT_EQ(Run(Context(TInstallMode::imExpress)), InstallOutcome::Succeeded);
+    EXPECT_EQ(dataFiles(), installed);
+    EXPECT_EQ(server.catalog().DatabaseNames(), kInstalledDatabases);
+    EXPECT_EQ(entryName(), kDisplayName);
+    EXPECT_EQ(fake.shortcuts, ExpectedShortcut());
 }
 
 TEST_F(ServerSequenceTest, WithoutADesktopFolderNoShortcutIsPlaced) {

@@ -68,6 +68,33 @@ TEST_F(RegistryTest, StringValuesRoundTrip) {
               std::nullopt);
 }
 
+// An installed-programs entry: numbers beside texts, then the whole key with a subkey gone in one call,
+// while a sibling key stays.
+TEST_F(RegistryTest, DwordValuesAndKeyDeletion) {
+    const std::string entry = key + "\\Uninstall\\KeploSystem";
+    const std::string sibling = key + "\\Uninstall\\KeploSystemOther";
+    const auto hklm = RegistryHive::LocalMachine;
+    const auto view = RegistryView::Default;
+    for (const uint32_t value : {0u, 1u, 0x7fffffffu, 0xffffffffu}) {
+        ASSERT_TRUE(host.RegistryWriteDword(hklm, entry, "EstimatedSize", value, view)) << value;
+        EXPECT_EQ(host.RegistryReadDword(hklm, entry, "ESTIMATEDSIZE", view), value);
+    }
+    ASSERT_TRUE(host.RegistryWriteString(hklm, entry, "DisplayName", "سیستم یکپارچه مالی کپلو", view));
+    ASSERT_TRUE(host.RegistryWriteString(hklm, entry + "\\Sub", "x", "y", view));
+    ASSERT_TRUE(host.RegistryWriteString(hklm, sibling, "DisplayName", "other", view));
+    // A number is no text and a text no number.
+    EXPECT_EQ(host.RegistryReadString(hklm, entry, "EstimatedSize", view), std::nullopt);
+    EXPECT_EQ(host.RegistryReadDword(hklm, entry, "DisplayName", view), std::nullopt);
+
+    ASSERT_TRUE(host.RegistryDeleteKey(hklm, entry, view));
+    EXPECT_EQ(host.RegistryReadDword(hklm, entry, "EstimatedSize", view), std::nullopt);
+    EXPECT_EQ(host.RegistryReadString(hklm, entry, "DisplayName", view), std::nullopt);
+    EXPECT_EQ(host.RegistryReadString(hklm, entry + "\\Sub", "x", view), std::nullopt);
+    EXPECT_EQ(host.RegistryReadString(hklm, sibling, "DisplayName", view), "other");
+    // Deleting what is not there is no failure: the key is gone either way.
+    EXPECT_TRUE(host.RegistryDeleteKey(hklm, entry, view));
+}
+
 TEST_F(RegistryTest, The64BitViewIsReachedFromEveryBuild) {
     const std::string k = key + "\\Parameters";
     ASSERT_TRUE(host.RegistryWriteString(RegistryHive::LocalMachine, k, "SQLArg3", "-T272", RegistryView::Force64));

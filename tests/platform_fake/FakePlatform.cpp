@@ -94,6 +94,32 @@ std::optional<std::string> FakePlatform::RegistryValue(platform::RegistryHive hi
     return it->second;
 }
 
+std::optional<uint32_t> FakePlatform::RegistryDword(platform::RegistryHive hive, std::string_view key,
+                                                    std::string_view name, platform::RegistryView view) const {
+    std::lock_guard lock(mutex_);
+    auto it = registryDwords_.find(MakeRegistryKey(hive, key, name, view));
+    if (it == registryDwords_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool FakePlatform::RegistryKeyHasValues(platform::RegistryHive hive, std::string_view key,
+                                        platform::RegistryView view) const {
+    const std::string path = text::AsciiUpper(key);
+    const auto here = [&](const RegistryKey& k) {
+        return std::get<0>(k) == static_cast<int>(hive) && std::get<1>(k) == static_cast<int>(view) &&
+               std::get<2>(k) == path;
+    };
+    std::lock_guard lock(mutex_);
+    for (const auto& entry : registry_)
+        if (here(entry.first))
+            return true;
+    for (const auto& entry : registryDwords_)
+        if (here(entry.first))
+            return true;
+    return false;
+}
+
 std::optional<std::string> FakePlatform::ProfileValue(std::string_view file, std::string_view section,
                                                       std::string_view key) const {
     std::lock_guard lock(mutex_);
@@ -187,6 +213,38 @@ std::optional<std::string> FakePlatform::RegistryReadString(platform::RegistryHi
     return RegistryValue(hive, key, name, view);
 }
 
+bool FakePlatform::RegistryWriteDword(platform::RegistryHive hive, std::string_view key, std::string_view name,
+                                      uint32_t data, platform::RegistryView view) {
+    Record("RegistryWriteDword",
+           {HiveName(hive), std::string(key), std::string(name), std::to_string(data), ViewName(view)});
+    if (!registryWritable)
+        return false;
+    std::lock_guard lock(mutex_);
+    registryDwords_[MakeRegistryKey(hive, key, name, view)] = data;
+    return true;
+}
+
+std::optional<uint32_t> FakePlatform::RegistryReadDword(platform::RegistryHive hive, std::string_view key,
+                                                        std::string_view name, platform::RegistryView view) {
+    Record("RegistryReadDword", {HiveName(hive), std::string(key), std::string(name), ViewName(view)});
+    return RegistryDword(hive, key, name, view);
+}
+
+bool FakePlatform::RegistryDeleteKey(platform::RegistryHive hive, std::string_view key, platform::RegistryView view) {
+    Record("RegistryDeleteKey", {HiveName(hive), std::string(key), ViewName(view)});
+    if (!registryWritable)
+        return false;
+    const std::string path = text::AsciiUpper(key);
+    const auto under = [&](const RegistryKey& k) {
+        return std::get<0>(k) == static_cast<int>(hive) && std::get<1>(k) == static_cast<int>(view) &&
+               (std::get<2>(k) == path || std::get<2>(k).starts_with(path + "\\"));
+    };
+    std::lock_guard lock(mutex_);
+    std::erase_if(registry_, [&](const auto& entry) { return under(entry.first); });
+    std::erase_if(registryDwords_, [&](const auto& entry) { return under(entry.first); });
+    return true;
+}
+
 bool FakePlatform::WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                                       std::string_view value) {
     Record("WriteProfileString", {std::string(file), std::string(section), std::string(key), std::string(value)});
@@ -226,6 +284,13 @@ void FakePlatform::CreateShortcut(std::string_view target, std::string_view link
         throw Error("Cannot create the shortcut object", std::string(link), "Class not registered");
     std::lock_guard lock(mutex_);
     shortcuts[std::string(link)] = std::string(target);
+}
+
+bool FakePlatform::DeleteShortcut(std::string_view link) {
+    Record("DeleteShortcut", {std::string(link)});
+    std::lock_guard lock(mutex_);
+    shortcuts.erase(std::string(link));
+    return true;
 }
 
 bool FakePlatform::DeleteFolder(std::string_view path) {
@@ -290,6 +355,19 @@ bool FakePlatform::ProcessIdRunning(uint32_t pid) {
     }
     Record("ProcessIdRunning", {std::to_string(pid), Bool(result)});
     return result;
+}
+
+uint32_t FakePlatform::CurrentProcessId() {
+    return processId;
+}
+
+std::optional<int> FakePlatform::RunForExitCode(std::string_view commandLine) {
+    Record("RunForExitCode", {std::string(commandLine)});
+    return exitCodeOfRun;
+}
+
+bool FakePlatform::CanDeleteRunningProgram() {
+    return canDeleteRunningProgram;
 }
 
 void FakePlatform::RegisterOcx(std::string_view path) {

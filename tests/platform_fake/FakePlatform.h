@@ -86,6 +86,10 @@ class FakePlatform : public platform::Platform {
     std::deque<std::vector<std::string>> programsRunning;
     /// Process ids ProcessIdRunning reports as running.
     std::set<uint32_t> runningIds;
+    uint32_t processId = 4242;
+    /// What RunForExitCode answers (the command lines are recorded).
+    std::optional<int> exitCodeOfRun = 0;
+    bool canDeleteRunningProgram = true;
     /// Moves the simulated tick counter forward (thread-safe).
     void AdvanceTicks(uint32_t ms);
 
@@ -97,6 +101,11 @@ class FakePlatform : public platform::Platform {
 
     std::optional<std::string> RegistryValue(platform::RegistryHive hive, std::string_view key, std::string_view name,
                                              platform::RegistryView view = platform::RegistryView::Default) const;
+    std::optional<uint32_t> RegistryDword(platform::RegistryHive hive, std::string_view key, std::string_view name,
+                                          platform::RegistryView view = platform::RegistryView::Default) const;
+    /// A value of any type is stored under the key (keys exist here only through their values).
+    bool RegistryKeyHasValues(platform::RegistryHive hive, std::string_view key,
+                              platform::RegistryView view = platform::RegistryView::Default) const;
     /// The value a profile write left (section and key compared without regard to ASCII case).
     std::optional<std::string> ProfileValue(std::string_view file, std::string_view section,
                                             std::string_view key) const;
@@ -119,6 +128,11 @@ class FakePlatform : public platform::Platform {
                              std::string_view data, platform::RegistryView view) override;
     std::optional<std::string> RegistryReadString(platform::RegistryHive hive, std::string_view key,
                                                   std::string_view name, platform::RegistryView view) override;
+    bool RegistryWriteDword(platform::RegistryHive hive, std::string_view key, std::string_view name, uint32_t data,
+                            platform::RegistryView view) override;
+    std::optional<uint32_t> RegistryReadDword(platform::RegistryHive hive, std::string_view key, std::string_view name,
+                                              platform::RegistryView view) override;
+    bool RegistryDeleteKey(platform::RegistryHive hive, std::string_view key, platform::RegistryView view) override;
     bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
                             std::string_view value) override;
     std::string LookupAccountNameOfSid(std::string_view sid) override;
@@ -126,6 +140,7 @@ class FakePlatform : public platform::Platform {
     bool IsWindows64() override;
     std::string GetSpecialFolder(int csidl) override;
     void CreateShortcut(std::string_view target, std::string_view link) override;
+    bool DeleteShortcut(std::string_view link) override;
     bool DeleteFolder(std::string_view path) override;
     bool RunAndWait(std::string_view file, std::string_view parameters) override;
     bool RunElevated(void* window, std::string_view file, std::string_view parameters) override;
@@ -134,6 +149,9 @@ class FakePlatform : public platform::Platform {
     bool ProcessExists(std::string_view name) override;
     std::vector<std::string> ProgramsRunningFrom(std::string_view folder) override;
     bool ProcessIdRunning(uint32_t pid) override;
+    uint32_t CurrentProcessId() override;
+    std::optional<int> RunForExitCode(std::string_view commandLine) override;
+    bool CanDeleteRunningProgram() override;
     void RegisterOcx(std::string_view path) override;
     std::optional<int64_t> PhysicalSectorSize(std::string_view path) override;
     std::string SystemDriveRoot() override;
@@ -148,6 +166,7 @@ class FakePlatform : public platform::Platform {
 
     mutable std::mutex mutex_;  // WaitWithMessages may read the clock from a worker thread
     std::map<RegistryKey, std::string> registry_;
+    std::map<RegistryKey, uint32_t> registryDwords_;
     std::map<std::tuple<std::string, std::string, std::string>, std::string> profiles_;
     std::map<std::string, int> running_;  // upper-cased name -> remaining true answers
 };

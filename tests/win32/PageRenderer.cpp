@@ -9,11 +9,13 @@
 
 #include "app/win32/UiThreadSetup.h"
 #include "app/win32/WinFrontEnd.h"
+#include "install/InstalledFiles.h"
 #include "platform/MessagePump.h"
 #include "platform/Text.h"
 #include "tests/platform_fake/FakePlatform.h"
 #include "tests/win32/PageChecks.h"
 #include "tests/win32/WindowShot.h"
+#include "wizard/RemoverWindow.h"
 #include "wizard/Texts.h"
 
 namespace {
@@ -136,6 +138,23 @@ void RenderStates(Renderer& r, keplo::wizard::TMainFrm& form, keplo::test::FakeP
     r.Shoot("6-download-progress");
 }
 
+// The remover's question and its result, as the Qt front-end renders them: an installation listed in the
+// temporary folder, removed by the first button.
+void RenderRemover(Renderer& r, keplo::wizard::TMainFrm& form, keplo::test::FakePlatform& os) {
+    const std::string folder = EarlierInstallation();
+    keplo::install::InstalledFiles::FromEntryNames({"Keplo.exe"})
+        .Write(keplo::install::InstalledFiles::ListPath(folder));
+    os.exePath = folder + "\\KeploUninstall.exe";
+    keplo::wizard::SetupOptions options;
+    options.uninstall = true;
+    keplo::wizard::RemoverWindow remover(form, options, "");
+    form.SetActivePage(PageId::Main);
+    r.Shoot("8-remove-question");
+    form.Click(ControlId::Label1);
+    Renderer::Settle(keplo::wizard::PageSlide::kSlideMs + 200);
+    r.Shoot("9-remove-result");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -155,5 +174,6 @@ int wmain(int argc, wchar_t** argv) {
     Renderer renderer(frontEnd, argv[1]);
     RenderPages(renderer, form);
     RenderStates(renderer, form, os);
+    RenderRemover(renderer, form, os);
     return renderer.Faults() == 0 ? 0 : 1;
 }

@@ -8,7 +8,9 @@
 #            discovery (asking 127.0.0.1 only) and chosen;
 #   express: the shipped engine package's setup.exe installs and starts the stand-in as KEPLO2012;
 #   silent-manual, silent-express: the same without the window, by the command line's switches; the
-#            setup must end with 0 and its log name every step.
+#            setup must end with 0 and its log name every step. Then the remover the installation left,
+#            started silently from the application folder: refused while the application runs (10), then
+#            removing everything but Data and ConStr.ini, the shortcut and the installed-programs entry.
 # The setup logs in with integrated security through Wine's ODBC, the host's 32-bit unixODBC and the test
 # ODBC driver registered as "SQL Server". Everything lives in one private folder inside the build folder: a
 # copy of a prepared Wine prefix (its C: drive is the installation's), TMPDIR (where the wineserver keeps
@@ -140,7 +142,7 @@ drive_silent() {
   [ "$status" = 0 ] || fail "the silent setup ended with $status: $(cat "$log" 2>/dev/null)"
   echo "$mode: installed in $((SECONDS - started)) s"
   local steps=("extract files" "create login and attach databases" "install fonts" "register components"
-    "engine trace flag" "final check" "desktop shortcut")
+    "engine trace flag" "final check" "desktop shortcut" "uninstall entry")
   [ "$base" = express ] && steps+=("extract engine package" "install database engine" "check pending restart")
   check_log_steps "$log" "${steps[@]}"
   check_no_passwords "$log"
@@ -185,6 +187,52 @@ controls='HKLM\SOFTWARE\KeploDemo\Controls'
   fail "the 64-bit control is not registered"
 [ "$(reg_value 32 "$controls" ARM_ActiveX_X86)" = 'C:\KeploSystem\Tools\ARM_ActiveX_X86.ocx' ] ||
   fail "the 32-bit control is not registered"
+
+# The installed-programs entry, in the 32-bit view where the 32-bit setup and its remover keep it.
+entry='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\KeploSystem'
+[ "$(reg_value 32 "$entry" NoModify)" = 0x1 ] || fail "no installed-programs entry in the 32-bit view"
+[ "$(reg_value 32 "$entry" QuietUninstallString)" = '"C:\KeploSystem\KeploUninstall.exe"' ] ||
+  fail "the entry's quiet command does not start the remover: $(wine reg query "$entry" /reg:32 2>&1)"
+# reg's console output cannot carry the Persian name: that it is there, and the application's icon.
+[ -n "$(reg_value 32 "$entry" DisplayName)" ] || fail "the entry has no name"
+[ "$(reg_value 32 "$entry" DisplayIcon)" = 'C:\KeploSystem\Keplo.exe' ] || fail "the entry's icon is not the application"
+
+# The silent runs go on with the remover, started from the application folder as the entry starts it.
+if [ "$mode" != "$base" ]; then
+  remover_log=$WINEPREFIX/drive_c/KeploUninstall.log
+  run_remover() {
+    local status=0
+    (cd "$work/run" && exec wine 'C:\KeploSystem\KeploUninstall.exe' /uninstall /silent '/log=C:\KeploUninstall.log' \
+      </dev/null >>"$work/setup.log" 2>&1) || status=$?
+    echo "$status"
+  }
+  # While the application runs from the folder nothing is removed, and the log names it.
+  [ "$(run_remover)" = 10 ] || fail "the remover did not stop for the running application: $(cat "$remover_log")"
+  [ -f "$app/Keplo.exe" ] || fail "the remover removed files while the application ran"
+  grep -qF 'Keplo.exe' "$remover_log" || fail "the remover's log does not name the running application"
+  wine taskkill /f /im Keplo.exe </dev/null >/dev/null 2>&1 || true
+  app_ended() { ! x11_window_wait "Keplo (demo)" 0 >/dev/null 2>&1; }
+  wait_for 15 app_ended || fail "the application did not end"
+  data_sums() { (cd "$app/Data" && sha256sum Keplo.mdf Keplo_log.ldf KeploConfig.mdf KeploConfig_log.ldf); }
+  installed=$(data_sums)
+  started=$SECONDS
+  [ "$(run_remover)" = 0 ] || fail "the remover failed: $(cat "$remover_log")"
+  # The folder's remover is deleted once it has ended, by the copy it handed the removal to.
+  remover_gone() { [ ! -e "$app/KeploUninstall.exe" ]; }
+  wait_for 30 remover_gone || fail "the remover did not remove itself"
+  echo "$mode: removed in $((SECONDS - started)) s"
+  left=$(cd "$app" && find . -mindepth 1 | sort)
+  expected=$(printf '%s\n' ./ConStr.ini ./Data ./Data/Keplo.mdf ./Data/Keplo_log.ldf ./Data/KeploConfig.mdf \
+    ./Data/KeploConfig_log.ldf | sort)
+  [ "$left" = "$expected" ] || fail "after the removal the application folder holds: $left"
+  [ "$(data_sums)" = "$installed" ] || fail "the database files changed in the removal"
+  [ ! -e "$link" ] || fail "the shortcut is still on the common desktop"
+  [ -z "$(reg_value 32 "$entry" NoModify)" ] || fail "the installed-programs entry is still there"
+  check_databases "$state" "$WINEPREFIX/dosdevices/c:/KeploSystem/Data"
+  check_log_steps "$remover_log" "remove files" "remove folders" "desktop shortcut" "uninstall entry" \
+    "remove the remover"
+  grep -qF " | exit | 0 | " "$remover_log" || fail "the remover's log has no exit line"
+fi
 
 # The close button ends the setup.
 if [ "$mode" = "$base" ]; then

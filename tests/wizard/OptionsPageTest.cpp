@@ -259,6 +259,10 @@ TEST_F(OptionsPageTest, PreviousInstallationHint) {
     const std::filesystem::path earlier = tmp / "Apps" / "KeploSystem";
     std::filesystem::create_directories(earlier);
     WriteAll(earlier / "Keplo.exe", {'M', 'Z'});
+    // A removed installation: the application is gone, its databases stayed.
+    const std::filesystem::path removed = tmp / "Old" / "KeploSystem";
+    std::filesystem::create_directories(removed / "Data");
+    WriteAll(removed / "Data" / "Keplo.mdf", {'d', 'b'});
     const struct {
         std::string path;
         bool hint;
@@ -267,6 +271,7 @@ TEST_F(OptionsPageTest, PreviousInstallationHint) {
         {earlier.string(), true, wizard::HAlign::Left},
         {earlier.string() + "  ", true, wizard::HAlign::Left},
         {earlier.parent_path().string(), false, wizard::HAlign::Left},
+        {removed.string(), true, wizard::HAlign::Left},
         {" \t", false, wizard::HAlign::Center},
         {"", false, wizard::HAlign::Center},
     };

@@ -37,6 +37,10 @@ TEST(SetupCommandLineTest, AcceptedLines) {
         {{"/dir=D:\\کپلو"}, with([](SetupOptions& o) { o.dir = "D:\\کپلو"; })},  // the start checks refuse it
         {{"/?"}, with([](SetupOptions& o) { o.help = true; })},
         {{"--help", "/silent"}, with([](SetupOptions& o) { o.help = true, o.silent = true; })},
+        {{"/Uninstall", "/silent", "/log=D:\\r.log"},
+         with([](SetupOptions& o) { o.uninstall = true, o.silent = true, o.log = "D:\\r.log"; })},
+        {{"/uninstall", "/handoff=12:C:\\KeploSystem"},
+         with([](SetupOptions& o) { o.uninstall = true, o.handoff = "12:C:\\KeploSystem"; })},
     };
     for (const auto& c : cases) {
         const CommandLineParse p = ParseSetupCommandLine(c.args);
@@ -63,6 +67,11 @@ TEST(SetupCommandLineTest, RefusedLinesSayWhy) {
         {{"/url=http:///SQL64.zip"}, "is not http://"},
         {{"/url=http://"}, "is not http://"},
         {{"/silent", "/mode=manual"}, "needs /server"},
+        // The remover removes its own folder's installation: the setup's choices are no part of it.
+        {{"/uninstall", "/dir=D:\\"}, "takes only /silent and /log"},
+        {{"/uninstall", "/silent", "/mode=express"}, "takes only /silent and /log"},
+        {{"/uninstall", "/uninstall"}, "given twice"},
+        {{"/handoff=1:C:\\KeploSystem"}, "unknown switch"},
     };
     for (const auto& c : cases) {
         const CommandLineParse p = ParseSetupCommandLine(c.args);
