@@ -19,8 +19,8 @@ wait_for() { # seconds command...: polls every 0.1 s
 free_udp_port() {
   local port
   for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 40000))
-    [ -z "$(ss -Hlun "sport = :$port")" ] && { echo "$port"; return 0; }
+    port=$((20000 + RANDOM % 12000))
+    [ -z "$(ss -Huan "sport = :$port")" ] && { echo "$port"; return 0; }
   done
   return 1
 }

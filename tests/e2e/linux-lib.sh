@@ -13,8 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/install-lib.sh"
 free_tcp_port() {
   local port
   for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 40000))
-    [ -z "$(ss -Hltn "sport = :$port")" ] && { echo "$port"; return 0; }
+    port=$((20000 + RANDOM % 12000))
+    [ -z "$(ss -Htan "sport = :$port")" ] && { echo "$port"; return 0; }
   done
   return 1
 }

@@ -25,8 +25,8 @@ wine_session_start
 free_udp_port() {
   local port
   for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 40000))
-    [ -z "$(ss -Hlun "sport = :$port")" ] && { echo "$port"; return 0; }
+    port=$((20000 + RANDOM % 12000))
+    [ -z "$(ss -Huan "sport = :$port")" ] && { echo "$port"; return 0; }
   done
   return 1
 }
