@@ -162,6 +162,21 @@ check_earlier_kept() {
 
 # --- The wizard on a private virtual display, driven by pointer and key events. ---
 
+# A wizard run's start: its private folder ($work, ended by cleanup_run), its failure report, the root it
+# installs into ($root, $app) and its display. Expects $shots; sets $name.
+begin_wizard_run() { # name
+  name=$1
+  work=$(mktemp -d)
+  pids=()
+  trap cleanup_run EXIT
+  fail() { wizard_failure "$@"; }
+  root=$work/root
+  app=$root/KeploSystem
+  mkdir -p "$root" "$shots"
+  isolate_run
+  start_display
+}
+
 start_display() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   pids+=("$!")

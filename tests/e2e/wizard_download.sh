@@ -15,17 +15,7 @@ setup=$(realpath "$1")
 payload=$(dirname "$setup")/payload-tree
 shots=$2
 case=$3
-name=download-$case
-work=$(mktemp -d)
-pids=()
-trap cleanup_run EXIT
-fail() { wizard_failure "$@"; }
-
-root=$work/root
-app=$root/KeploSystem
-mkdir -p "$root" "$shots"
-isolate_run
-start_display
+begin_wizard_run "download-$case"
 serve_package
 served=$work/www/packages/SQL64.zip
 if [ "$case" = interrupted ]; then

@@ -19,17 +19,7 @@ setup=$(realpath "$1")
 payload=$(dirname "$setup")/payload-tree
 shots=$2
 case=$3
-name=earlier-$case
-work=$(mktemp -d)
-pids=()
-trap cleanup_run EXIT
-fail() { wizard_failure "$@"; }
-
-root=$work/root
-app=$root/KeploSystem
-mkdir -p "$root" "$shots"
-isolate_run
-start_display
+begin_wizard_run "earlier-$case"
 install_earlier
 state=$work/engine/KEPLO2012
 pass=$name-

@@ -16,17 +16,7 @@ payload=$(dirname "$setup")/payload-tree
 shots=$2
 sqlengine=$3
 case=$4
-name=server-$case
-work=$(mktemp -d)
-pids=()
-trap cleanup_run EXIT
-fail() { wizard_failure "$@"; }
-
-root=$work/root
-app=$root/KeploSystem
-mkdir -p "$root" "$shots"
-isolate_run
-start_display
+begin_wizard_run "server-$case"
 pass=$name-
 
 # Discovery names the instance by the machine's name, which the client then resolves: it must be this
