@@ -15,6 +15,8 @@ cleanup() {
   wine_session_stop
   rm -rf "$tmp"
 }
+# shellcheck source=tests/e2e/install-lib.sh
+source "$here/../e2e/install-lib.sh"
 # shellcheck source=scripts/wine-prefix.sh
 source "$here/../../scripts/wine-prefix.sh" "$build"
 trap cleanup EXIT
@@ -22,14 +24,6 @@ unset DISPLAY WAYLAND_DISPLAY
 wine_prefix_prepare
 wine_session_start
 
-free_udp_port() {
-  local port
-  for _ in $(seq 50); do
-    port=$((20000 + RANDOM % 12000))
-    [ -z "$(ss -Huan "sport = :$port")" ] && { echo "$port"; return 0; }
-  done
-  return 1
-}
 ssrp_port=$(free_udp_port)
 
 mkdir -p "$tmp/SQL" "$tmp/odbc"
